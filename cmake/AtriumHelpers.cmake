@@ -12,6 +12,9 @@ endfunction()
 # atrium_tests(<name> SOURCES ...): one GoogleTest program per framework folder.
 function(atrium_tests name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE framework GTest::gtest GTest::gtest_main ${ARG_LIBRARIES})
     target_compile_definitions(${name} PRIVATE
