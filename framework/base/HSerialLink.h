@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/HDataLink.h"
+
+class QString;
+
+// A serial port driven through termios. Reads and writes never throw: they answer short
+// counts when the time-out passes.
+class HSerialLink : public HDataLink
+{
+public:
+    // parity: 0 none, 1 even, 2 odd; stopBits: nonzero for two; flowControl: 0 none,
+    // 1 software, 2 hardware. Throws HException when the port cannot be opened or set up.
+    HSerialLink(const QString &device, int bitRate, int dataBits, int parity, int stopBits,
+                int flowControl);
+    ~HSerialLink() override;
+    HSerialLink(const HSerialLink &) = delete;
+    HSerialLink &operator=(const HSerialLink &) = delete;
+
+    int read(void *buffer, int count) override;
+    int write(const void *buffer, int count) override;
+    void flush() override;
+
+    // Raises or drops the DTR line; false when the device refuses.
+    bool setDTR(bool on);
+
+    // The termios speed constant of a bit rate; other rates are answered unchanged.
+    static unsigned speedConstant(int bitRate);
+
+private:
+    int transfer(void *buffer, int count, bool reading, qint32 timeout);
+
+    int descriptor = -1;
+};

@@ -1,0 +1,518 @@
+#include "base/Process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Target { Output, Error, Both };
+
+struct RedirectionToken
+{
+    const char *text;
+    Target target;
+    bool append;
+};
+
+const RedirectionToken redirectionTokens[] = {
+    {">", Target::Output, false},  {"1>", Target::Output, false},
+    {">>", Target::Output, true},  {"1>>", Target::Output, true},
+    {"2>", Target::Error, false},  {"2>>", Target::Error, true},
+    {"&>", Target::Both, false},   {"&>>", Target::Both, true},
+};
+
+const RedirectionToken *findToken(const QByteArray &element)
+{
+    for (const RedirectionToken &token : redirectionTokens) {
+        if (element == token.text)
+            return &token;
+    }
+    return nullptr;
+}
+
+// Exit code read as a signed 8-bit value; death by a signal gives -1.
+int exitStatusOf(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return static_cast<signed char>(WEXITSTATUS(waitStatus));
+    return -1;
+}
+
+void closeDescriptor(int &fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// Only async-signal-safe calls may run between fork and exec.
+void moveOnto(int fd, int target)
+{
+    if (fd < 0)
+        return;
+    if (fd == target)
+        ::fcntl(fd, F_SETFD, 0);
+    else
+        ::dup2(fd, target);
+}
+
+bool isReadable(int fd)
+{
+    pollfd entry = {fd, POLLIN, 0};
+    int result;
+    do {
+        result = ::poll(&entry, 1, 0);
+    } while (result < 0 && errno == EINTR);
+    return result > 0 && entry.revents != 0;
+}
+
+} // namespace
+
+Process::Process() = default;
+
+Process::~Process()
+{
+    closeChannel(0);
+    closeChannel(1);
+    closeRedirections();
+}
+
+void Process::idle()
+{
+    const timespec pause = {0, 1000000};
+    ::nanosleep(&pause, nullptr);
+}
+
+int Process::currentProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
+int Process::start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
+                   bool capture)
+{
+    if (arguments.isEmpty())
+        return -1;
+    resetRun();
+    openRedirections(arguments, workingDirectory);
+    if (arguments.isEmpty()) {
+        closeRedirections();
+        return -1;
+    }
+    return spawn(arguments, waitForExit, workingDirectory, capture);
+}
+
+void Process::resetRun()
+{
+    closeChannel(0);
+    closeChannel(1);
+    closeRedirections();
+    for (int channel = 0; channel < 2; ++channel) {
+        buffer[channel].clear();
+        scanPosition[channel] = 0;
+        pendingCarriageReturn[channel] = false;
+    }
+    exitStatus = -1;
+}
+
+void Process::openRedirections(QList<QByteArray> &arguments, const char *workingDirectory)
+{
+    qsizetype first = 0;
+    while (first < arguments.size() && !findToken(arguments[first]))
+        ++first;
+    if (first == arguments.size())
+        return;
+
+    // Relative names resolve in the working directory, without changing our own.
+    int directory = -1;
+    if (workingDirectory && *workingDirectory)
+        directory = ::open(workingDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int base = directory >= 0 ? directory : AT_FDCWD;
+    auto openFile = [base](const QByteArray &name, bool append) {
+        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+        return ::openat(base, name.constData(), flags, 0666);
+    };
+
+    for (qsizetype i = first; i + 1 < arguments.size(); i += 2) {
+        const RedirectionToken *token = findToken(arguments[i]);
+        if (!token)
+            continue;
+        const QByteArray &name = arguments[i + 1];
+        switch (token->target) {
+        case Target::Output:
+        case Target::Error: {
+            int &file = redirection[token->target == Target::Output ? 0 : 1];
+            if (file < 0)
+                file = openFile(name, token->append);
+            break;
+        }
+        case Target::Both:
+            if (redirection[0] < 0 && redirection[1] < 0) {
+                redirection[0] = openFile(name, token->append);
+                redirection[1] = redirection[0];
+            }
+            break;
+        }
+    }
+    if (directory >= 0)
+        ::close(directory);
+    arguments.resize(first);
+}
+
+void Process::closeRedirections()
+{
+    if (redirection[1] == redirection[0])
+        redirection[1] = -1;
+    closeDescriptor(redirection[0]);
+    closeDescriptor(redirection[1]);
+}
+
+int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
+                   const char *workingDirectory, bool capture)
+{
+    // Everything the child needs is prepared before the fork.
+    std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    const char *directory = workingDirectory && *workingDirectory ? workingDirectory : nullptr;
+
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    // Closed by a successful exec; a failed one writes its errno here first.
+    int statusPipe[2] = {-1, -1};
+    auto closeAll = [&]() {
+        for (int *fds : {outPipe, errPipe, statusPipe}) {
+            closeDescriptor(fds[0]);
+            closeDescriptor(fds[1]);
+        }
+        closeRedirections();
+    };
+    bool piped = ::pipe2(statusPipe, O_CLOEXEC) == 0;
+    if (piped && capture && redirection[0] < 0)
+        piped = ::pipe2(outPipe, O_CLOEXEC) == 0;
+    if (piped && capture && redirection[1] < 0)
+        piped = ::pipe2(errPipe, O_CLOEXEC) == 0;
+    if (!piped) {
+        closeAll();
+        return -1;
+    }
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        closeAll();
+        return -1;
+    }
+    if (child == 0) {
+        // Its own process group, so that kill reaches the tools it starts in turn.
+        ::setpgid(0, 0);
+        moveOnto(redirection[0] >= 0 ? redirection[0] : outPipe[1], STDOUT_FILENO);
+        moveOnto(redirection[1] >= 0 ? redirection[1] : errPipe[1], STDERR_FILENO);
+        if (directory && ::chdir(directory) != 0) {
+            // The child runs in the inherited directory.
+        }
+        ::execvp(argv[0], argv.data());
+        const int error = errno;
+        ssize_t written = ::write(statusPipe[1], &error, sizeof error);
+        (void)written;
+        ::_exit(255);
+    }
+
+    ::setpgid(child, child);
+    pid = child;
+    running = true;
+    closeDescriptor(outPipe[1]);
+    closeDescriptor(errPipe[1]);
+    closeDescriptor(statusPipe[1]);
+    closeRedirections();
+
+    int execError = 0;
+    ssize_t got;
+    do {
+        got = ::read(statusPipe[0], &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    closeDescriptor(statusPipe[0]);
+    if (got == static_cast<ssize_t>(sizeof execError)) {
+        closeDescriptor(outPipe[0]);
+        closeDescriptor(errPipe[0]);
+        int waitStatus = 0;
+        pid_t result;
+        do {
+            result = ::waitpid(child, &waitStatus, 0);
+        } while (result < 0 && errno == EINTR);
+        running = false;
+        exitStatus = -1;
+        return -1;
+    }
+    outputPipe = outPipe[0];
+    errorPipe = errPipe[0];
+
+    if (waitForExit && capture) {
+        while (outputPipe >= 0 || errorPipe >= 0) {
+            pollfd fds[2] = {{outputPipe, POLLIN, 0}, {errorPipe, POLLIN, 0}};
+            const int ready = ::poll(fds, 2, 100);
+            if (ready < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            for (int channel = 0; channel < 2 && ready > 0; ++channel) {
+                if (fds[channel].fd >= 0 && fds[channel].revents != 0
+                    && !readChannel(channel))
+                    closeChannel(channel);
+            }
+            idle();
+        }
+        blockingWait();
+        drainRemaining(0);
+        drainRemaining(1);
+        finishOutput();
+        return exitStatus;
+    }
+    if (waitForExit)
+        return blockingWait();
+    if (capture)
+        return 0;
+    for (int check = 0; check < 10; ++check) {
+        int waitStatus = 0;
+        if (::waitpid(child, &waitStatus, WNOHANG) == child) {
+            reaped(waitStatus);
+            return exitStatus;
+        }
+    }
+    return 0;
+}
+
+int Process::blockingWait()
+{
+    for (int call = 0; call < 12 && running; ++call) {
+        if (call > 0)
+            idle();
+        int waitStatus = 0;
+        if (::waitpid(pid, &waitStatus, 0) == pid) {
+            reaped(waitStatus);
+            break;
+        }
+        if (errno == ECHILD) {
+            // Reaped elsewhere: the id is no longer ours.
+            running = false;
+            exitStatus = -1;
+        }
+    }
+    return exitStatus;
+}
+
+void Process::reaped(int waitStatus)
+{
+    running = false;
+    exitStatus = exitStatusOf(waitStatus);
+}
+
+void Process::kill()
+{
+    if (!running || pid <= 0)
+        return;
+    // Look without reaping: a child reaped behind our back must not be signalled by id.
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
+        && errno == ECHILD) {
+        running = false;
+        return;
+    }
+    if (::kill(-pid, SIGHUP) != 0)
+        ::kill(pid, SIGHUP);
+}
+
+int Process::wait()
+{
+    if (!running) {
+        errno = ECHILD;
+        return -1;
+    }
+    int waitStatus = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(pid, &waitStatus, 0);
+    } while (result < 0 && errno == EINTR);
+    if (result == pid)
+        reaped(waitStatus);
+    else if (result < 0 && errno == ECHILD)
+        running = false;
+    return result;
+}
+
+bool Process::pollOutput(int &status)
+{
+    if (running) {
+        pollfd fds[2] = {{outputPipe, POLLIN, 0}, {errorPipe, POLLIN, 0}};
+        int ready = ::poll(fds, 2, 100);
+        for (int channel = 0; channel < 2 && ready > 0; ++channel) {
+            // A bounded number of reads, so a child that writes without pause cannot hold us.
+            if (fds[channel].fd >= 0 && fds[channel].revents != 0 && !drainChannel(channel, 64))
+                closeChannel(channel);
+        }
+        int waitStatus = 0;
+        const pid_t result = ::waitpid(pid, &waitStatus, WNOHANG);
+        if (result == 0)
+            return true;
+        if (result == pid) {
+            reaped(waitStatus);
+        } else if (errno == EINTR) {
+            return true;
+        } else {
+            std::printf("waitpid error: %d\n", errno);
+            running = false;
+            exitStatus = -1;
+        }
+    }
+    drainRemaining(0);
+    drainRemaining(1);
+    finishOutput();
+    status = exitStatus;
+    return false;
+}
+
+// One read of what is waiting (poll said the pipe is readable); false at end of file.
+bool Process::readChannel(int channel)
+{
+    const int fd = channelPipe(channel);
+    if (fd < 0)
+        return false;
+    int available = 0;
+    if (::ioctl(fd, FIONREAD, &available) != 0 || available <= 0)
+        available = 4096;
+    QByteArray chunk(available, Qt::Uninitialized);
+    const ssize_t got = ::read(fd, chunk.data(), static_cast<size_t>(available));
+    if (got > 0) {
+        append(channel, chunk.constData(), got);
+        return true;
+    }
+    return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+bool Process::drainChannel(int channel, int maxReads)
+{
+    for (int read = 0; read < maxReads; ++read) {
+        if (!readChannel(channel))
+            return false;
+        int available = 0;
+        if (::ioctl(channelPipe(channel), FIONREAD, &available) != 0 || available <= 0)
+            return true;
+    }
+    return true;
+}
+
+// After the child has ended: take what is left without blocking on a descendant that keeps
+// the pipe open, then close it.
+void Process::drainRemaining(int channel)
+{
+    for (int round = 0; round < 1024 && channelPipe(channel) >= 0; ++round) {
+        if (!isReadable(channelPipe(channel)) || !drainChannel(channel, 64))
+            break;
+    }
+    closeChannel(channel);
+}
+
+void Process::closeChannel(int channel)
+{
+    closeDescriptor(channelPipe(channel));
+}
+
+void Process::append(int channel, const char *bytes, qsizetype count)
+{
+    QByteArray &line = buffer[channel];
+    qsizetype start = 0;
+    if (pendingCarriageReturn[channel]) {
+        // The LF of a CR LF pair split between two reads.
+        pendingCarriageReturn[channel] = false;
+        if (count > 0 && bytes[0] == '\n') {
+            ++bytes;
+            --count;
+        }
+    }
+    line.append(bytes, count);
+    char *text = line.data();
+    const qsizetype size = line.size();
+    qsizetype i = scanPosition[channel];
+    while (i < size) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            ++i;
+            continue;
+        }
+        text[i] = '\0';
+        outputLine(channel == 0, text + start);
+        ++i;
+        if (c == '\r') {
+            // Only an LF right after a CR belongs to it; any other byte starts the next line.
+            if (i == size)
+                pendingCarriageReturn[channel] = true;
+            else if (text[i] == '\n')
+                ++i;
+        }
+        start = i;
+    }
+    line.remove(0, start);
+    scanPosition[channel] = line.size();
+}
+
+void Process::finishOutput()
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        if (!buffer[channel].isEmpty())
+            outputLine(channel == 0, buffer[channel].constData());
+        buffer[channel].clear();
+        scanPosition[channel] = 0;
+        pendingCarriageReturn[channel] = false;
+    }
+    closeRedirections();
+}
+
+ProcessSet::ProcessSet(int capacity)
+    : capacity(std::max(capacity, 0))
+{
+    processes.reserve(static_cast<size_t>(this->capacity));
+}
+
+ProcessSet::~ProcessSet() = default;
+
+int ProcessSet::add(Process *process)
+{
+    if (process && static_cast<int>(processes.size()) < capacity)
+        processes.push_back(process);
+    return static_cast<int>(processes.size());
+}
+
+void ProcessSet::wait(int timeout)
+{
+    std::vector<pollfd> fds;
+    for (Process *process : processes) {
+        if (process->pid == 0)
+            continue;
+        for (int fd : {process->outputPipe, process->errorPipe}) {
+            if (fd >= 0)
+                fds.push_back({fd, POLLIN, 0});
+        }
+    }
+    if (fds.empty())
+        return;
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    if (ready == 0)
+        std::printf("poll timeout\n");
+    else if (ready < 0)
+        std::printf("poll error: %d\n", errno);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <vector>
+
+// One external program run as a child: from an argument vector, never through a shell.
+// Standard output and standard error can be captured through pipes and split into lines,
+// or sent to files by redirection tokens at the end of the argument list.
+class Process
+{
+public:
+    Process();
+    virtual ~Process();
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+
+    // Removes the redirection part from `arguments`. Answers the exit status when waiting,
+    // else 0 (or a status seen at once); -1 for an empty list or a program that could not
+    // be started.
+    int start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
+              bool capture);
+    // Drives a run started with capture and without wait: true while the child runs.
+    bool pollOutput(int &status);
+    // SIGHUP to the child's process group, only while the child is ours and not yet reaped.
+    void kill();
+    // Blocking wait for the child without its status; answers waitpid's result.
+    int wait();
+
+    int processId() const { return pid; }
+    bool isRunning() const { return running; }
+    static int currentProcessId();
+
+protected:
+    // One complete line of a captured channel; `line` is valid only during the call.
+    virtual void outputLine(bool isStandardOutput, const char *line) = 0;
+    // Called between waits while a run blocks.
+    virtual void idle();
+
+private:
+    friend class ProcessSet;
+
+    void resetRun();
+    void openRedirections(QList<QByteArray> &arguments, const char *workingDirectory);
+    void closeRedirections();
+    int spawn(const QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
+              bool capture);
+    int blockingWait();
+    void reaped(int waitStatus);
+    int &channelPipe(int channel) { return channel == 0 ? outputPipe : errorPipe; }
+    bool readChannel(int channel);
+    bool drainChannel(int channel, int maxReads);
+    void drainRemaining(int channel);
+    void closeChannel(int channel);
+    void append(int channel, const char *bytes, qsizetype count);
+    void finishOutput();
+
+    // The unfinished line of each channel; delivered lines are dropped from the front.
+    QByteArray buffer[2];
+    // Bytes of the unfinished line already searched for a line end.
+    qsizetype scanPosition[2] = {0, 0};
+    // A CR ended the last data; an LF that starts the next data belongs to it.
+    bool pendingCarriageReturn[2] = {false, false};
+    // Files that receive a channel instead of its pipe; both hold one descriptor after "&>".
+    int redirection[2] = {-1, -1};
+    int pid = 0;
+    bool running = false;
+    int exitStatus = -1;
+    int outputPipe = -1;
+    int errorPipe = -1;
+};
+
+// Waits for output from several running processes at once.
+class ProcessSet
+{
+public:
+    explicit ProcessSet(int capacity);
+    ~ProcessSet();
+    ProcessSet(const ProcessSet &) = delete;
+    ProcessSet &operator=(const ProcessSet &) = delete;
+
+    // Appends and answers the new count; a set already at its capacity stays unchanged.
+    int add(Process *process);
+    void wait(int timeout);
+
+private:
+    std::vector<Process *> processes;
+    int capacity = 0;
+};

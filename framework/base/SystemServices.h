@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <ctime>
+
+class Path;
+class QDomNode;
+
+// Programs and processes. The argument list may end with the output redirections of
+// Process::start; an empty working folder keeps the caller's.
+int runProgram(const QStringList &arguments, bool wait, const QString &workingDirectory,
+               QStringList *outputLines = nullptr, QStringList *errorLines = nullptr);
+bool openFolderInFileManager(const Path &path);
+int processorCount();
+bool isParentProcess(int processId);
+
+// Files (copies are in FileCopy.h). Names reach the system in the locale's 8-bit encoding.
+int openFileDescriptor(const QString &name, int flags, int mode);
+bool setFileWritable(const QString &name, bool writable);
+bool writeFileWithTime(const QString &name, const QByteArray &data, bool readOnly,
+                       std::time_t time);
+bool writeFileWithTime(const QString &name, qint64 count, const void *bytes, bool readOnly,
+                       std::time_t time);
+// Creates the file (owner-only) so that nobody else can take the name; empty on failure.
+QString temporaryFileName(const QString &folder);
+bool fileCrc32(const Path &path, quint32 &crc);
+QString innerXml(const QDomNode &node);
+
+// Shared libraries.
+void *loadLibrary(const char *fileName);
+const char *libraryError();
+void *librarySymbol(void *handle, const char *name);
+int unloadLibrary(void *handle);

@@ -1,0 +1,111 @@
+#include "debug/Lexer.h"
+
+#include "debug/ExpressionValue.h"
+#include "debug/NumberText.h"
+
+#include <cstdlib>
+
+namespace {
+
+// An expanding subclass that feeds a name back to itself would otherwise never stop.
+const int maxExpansionDepth = 64;
+
+} // namespace
+
+LexerRule::LexerRule(const QString &patternText, int kind, int precedence)
+    : pattern(patternText), kind(kind), precedence(precedence)
+{
+}
+
+Lexer::Lexer() = default;
+Lexer::~Lexer() = default;
+
+void Lexer::addRule(const QString &patternText, int kind, int precedence)
+{
+    m_rules.append(LexerRule(patternText, kind, precedence));
+    ++m_ruleCount;
+}
+
+void Lexer::setInput(const QString &text)
+{
+    m_positions.clear();
+    m_inputs.clear();
+    m_positions.append(0);
+    m_inputs.append(text);
+    m_inputCount = 1;
+    next();
+}
+
+void Lexer::next()
+{
+    for (;;) {
+        if (m_inputCount == 0) {
+            m_kind = EndOfInput;
+            return;
+        }
+        if (m_positions.first() < m_inputs.first().size()) {
+            const int kind = scanToken();
+            if (kind == Whitespace)
+                continue;
+            m_kind = kind;
+            return;
+        }
+        if (m_inputCount == 1) {
+            m_kind = EndOfInput;
+            return;
+        }
+        m_inputs.removeFirst();
+        m_positions.removeFirst();
+        --m_inputCount;
+    }
+}
+
+int Lexer::scanToken()
+{
+    for (;;) {
+        const QString &input = m_inputs.first();
+        const int position = m_positions.first();
+        const LexerRule *found = nullptr;
+        QRegularExpressionMatch match;
+        // An anchored match is the same as a search whose match must start here, without
+        // scanning the rest of a long input for every rule.
+        for (const LexerRule &rule : m_rules) {
+            match = rule.pattern.match(input, position, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            if (match.hasMatch() && match.capturedStart() == position && match.capturedLength() > 0) {
+                found = &rule;
+                break;
+            }
+        }
+        if (!found)
+            throw ParserException(QStringLiteral("unrecognised token: ") + input.mid(position));
+        m_text = match.captured(0);
+        m_precedence = found->precedence;
+        m_positions.first() = position + match.capturedLength();
+        if (found->kind != IdentifierKind)
+            return found->kind;
+        const QString expansion = expandIdentifier(m_text);
+        if (expansion.isEmpty())
+            return IdentifierKind;
+        if (m_inputCount >= maxExpansionDepth)
+            throw ParserException(QStringLiteral("identifier expansion too deep: ") + m_text);
+        m_inputs.prepend(expansion);
+        m_positions.prepend(0);
+        ++m_inputCount;
+    }
+}
+
+int64_t Lexer::tokenInt64() const
+{
+    return NumberText::parseInt64(m_text.toLatin1());
+}
+
+uint64_t Lexer::tokenUInt64() const
+{
+    return NumberText::parseUInt64(m_text.toLatin1());
+}
+
+double Lexer::tokenDouble() const
+{
+    return std::strtod(m_text.toLatin1().constData(), nullptr);
+}

@@ -1,0 +1,3 @@
+#include "debug/MarkerType.h"
+
+MarkerType::~MarkerType() = default;

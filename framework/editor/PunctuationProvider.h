@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Tells the editor and the text helpers which punctuation to use. One provider serves the
+// whole program; languages refine it.
+class PunctuationProvider
+{
+public:
+    virtual ~PunctuationProvider();
+
+    static PunctuationProvider &instance();
+
+    bool isTypographic() const { return typographic; }
+    void setTypographic(bool on) { typographic = on; }
+
+    // U+2014 in typographic mode, else "--".
+    QString dash() const;
+
+private:
+    bool typographic = false;
+};
