@@ -19,7 +19,7 @@ const char *keepForRun(std::string &&text)
     return texts.back().c_str();
 }
 
-constexpr int pieceSize = 1024; // 1,023 characters and the terminator
+constexpr int chunkSize = 1024; // 1,023 characters and the terminator
 
 } // namespace
 
@@ -135,15 +135,15 @@ void ArgParse::readIndirectFile(const char *fileName, int pass)
         return;
     }
     ++m_depth;
-    char piece[pieceSize];
+    char chunk[chunkSize];
     int lineNumber = 0;
     std::vector<std::string> arguments;
-    while (std::fgets(piece, sizeof piece, file)) {
+    while (std::fgets(chunk, sizeof chunk, file)) {
         ++lineNumber;
-        if (piece[0] == '#')
+        if (chunk[0] == '#')
             continue;
         arguments.clear();
-        const int count = splitLine(fileName, lineNumber, piece, arguments);
+        const int count = splitLine(fileName, lineNumber, chunk, arguments);
         if (count == 0)
             continue;
         std::vector<const char *> list;

@@ -39,9 +39,11 @@ HMessage::HMessage(void *data, qint32 size, bool owning, bool copy)
         storage.reset(buffer);
 }
 
-HMessage::HMessage(const char *hexText, qint32 textLength)
+HMessage HMessage::fromHex(const char *hexText, qint32 textLength)
 {
-    setFromHex(hexText, textLength);
+    HMessage message(0);
+    message.setFromHex(hexText, textLength);
+    return message;
 }
 
 HMessage::HMessage(const QString &hexText)
@@ -111,8 +113,10 @@ void HMessage::copyFrom(const void *data, qint32 size)
 
 void HMessage::setFromHex(const char *text, qint32 textLength)
 {
-    if (!text || textLength < 0)
+    if (!text)
         textLength = 0;
+    else if (textLength < 0)
+        textLength = qint32(qMin<size_t>(std::strlen(text), size_t(maximumLength) * 2 + 2));
     const int count = hexToBytes(text ? text : "", nullptr, textLength, -1);
     allocate(count);
     if (count > 0)

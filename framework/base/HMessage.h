@@ -24,8 +24,9 @@ public:
     // Without copy the caller's buffer is used in place; when owned it must have come from
     // new unsigned char[], which the message then deletes.
     HMessage(void *data, qint32 size, bool owning, bool copy);
-    // The bytes the hexadecimal text decodes to.
-    HMessage(const char *hexText, qint32 textLength);
+    // The bytes the hexadecimal text decodes to. A named constructor for the C string, so
+    // that it cannot be mistaken for the one that copies bytes.
+    static HMessage fromHex(const char *hexText, qint32 textLength);
     explicit HMessage(const QString &hexText);
     HMessage(const HMessage &other);
     HMessage &operator=(const HMessage &other);

@@ -71,6 +71,60 @@ unsigned HSerialLink::speedConstant(int bitRate)
     }
 }
 
+void HSerialLink::applySettings(termios &settings, int bitRate, int dataBits, int parity,
+                                int stopBits, int flowControl)
+{
+    cfmakeraw(&settings);
+    settings.c_iflag &= ~tcflag_t(INPCK | IXON | IXOFF);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    settings.c_cflag &= ~tcflag_t(CRTSCTS | HUPCL | CSTOPB);
+    settings.c_cflag |= CREAD | CLOCAL;
+
+    const speed_t speed = speedConstant(bitRate);
+    cfsetispeed(&settings, speed);
+    cfsetospeed(&settings, speed);
+
+    settings.c_cflag &= ~tcflag_t(CSIZE);
+    switch (dataBits) {
+    case 5: settings.c_cflag |= CS5; break;
+    case 6: settings.c_cflag |= CS6; break;
+    case 7: settings.c_cflag |= CS7; break;
+    default: settings.c_cflag |= CS8; break;
+    }
+
+    switch (parity) {
+    case 0: settings.c_cflag &= ~tcflag_t(PARENB | PARODD); break;
+    case 1:
+        settings.c_cflag |= PARENB;
+        settings.c_cflag &= ~tcflag_t(PARODD);
+        break;
+    case 2: settings.c_cflag |= PARENB | PARODD; break;
+    default: break;
+    }
+
+    if (stopBits)
+        settings.c_cflag |= CSTOPB;
+    else
+        settings.c_cflag &= ~tcflag_t(CSTOPB);
+
+    switch (flowControl) {
+    case 0:
+        settings.c_iflag &= ~tcflag_t(IXON | IXANY | IXOFF);
+        settings.c_cflag &= ~tcflag_t(CRTSCTS);
+        break;
+    case 1:
+        settings.c_iflag |= IXON | IXANY | IXOFF;
+        settings.c_cflag &= ~tcflag_t(CRTSCTS);
+        break;
+    case 2:
+        settings.c_iflag &= ~tcflag_t(IXON | IXANY | IXOFF);
+        settings.c_cflag |= CRTSCTS;
+        break;
+    default: break;
+    }
+}
+
 HSerialLink::HSerialLink(const QString &device, int bitRate, int dataBits, int parity,
                          int stopBits, int flowControl)
 {
@@ -82,55 +136,7 @@ HSerialLink::HSerialLink(const QString &device, int bitRate, int dataBits, int p
         termios settings{};
         if (tcgetattr(descriptor, &settings) != 0)
             throwSystemError("tcgetattr", errno);
-        cfmakeraw(&settings);
-        settings.c_iflag &= ~tcflag_t(INPCK | IXON | IXOFF);
-        settings.c_cc[VMIN] = 0;
-        settings.c_cc[VTIME] = 0;
-        settings.c_cflag &= ~tcflag_t(CRTSCTS | HUPCL | CSTOPB);
-        settings.c_cflag |= CREAD | CLOCAL;
-
-        const speed_t speed = speedConstant(bitRate);
-        cfsetispeed(&settings, speed);
-        cfsetospeed(&settings, speed);
-
-        settings.c_cflag &= ~tcflag_t(CSIZE);
-        switch (dataBits) {
-        case 5: settings.c_cflag |= CS5; break;
-        case 6: settings.c_cflag |= CS6; break;
-        case 7: settings.c_cflag |= CS7; break;
-        default: settings.c_cflag |= CS8; break;
-        }
-
-        switch (parity) {
-        case 0: settings.c_cflag &= ~tcflag_t(PARENB | PARODD); break;
-        case 1:
-            settings.c_cflag |= PARENB;
-            settings.c_cflag &= ~tcflag_t(PARODD);
-            break;
-        case 2: settings.c_cflag |= PARENB | PARODD; break;
-        default: break;
-        }
-
-        if (stopBits)
-            settings.c_cflag |= CSTOPB;
-        else
-            settings.c_cflag &= ~tcflag_t(CSTOPB);
-
-        switch (flowControl) {
-        case 0:
-            settings.c_iflag &= ~tcflag_t(IXON | IXANY | IXOFF);
-            settings.c_cflag &= ~tcflag_t(CRTSCTS);
-            break;
-        case 1:
-            settings.c_iflag |= IXON | IXANY | IXOFF;
-            settings.c_cflag &= ~tcflag_t(CRTSCTS);
-            break;
-        case 2:
-            settings.c_iflag &= ~tcflag_t(IXON | IXANY | IXOFF);
-            settings.c_cflag |= CRTSCTS;
-            break;
-        default: break;
-        }
+        applySettings(settings, bitRate, dataBits, parity, stopBits, flowControl);
 
         if (tcflush(descriptor, TCIFLUSH) != 0)
             throwSystemError("tcflush", errno);

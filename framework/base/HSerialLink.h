@@ -3,6 +3,7 @@
 #include "base/HDataLink.h"
 
 class QString;
+struct termios;
 
 // A serial port driven through termios. Reads and writes never throw: they answer short
 // counts when the time-out passes.
@@ -26,6 +27,9 @@ public:
 
     // The termios speed constant of a bit rate; other rates are answered unchanged.
     static unsigned speedConstant(int bitRate);
+    // Makes the attributes raw and applies the port settings to them.
+    static void applySettings(termios &settings, int bitRate, int dataBits, int parity,
+                              int stopBits, int flowControl);
 
 private:
     int transfer(void *buffer, int count, bool reading, qint32 timeout);

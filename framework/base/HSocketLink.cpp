@@ -28,6 +28,8 @@ HSocketLink::HSocketLink(int descriptor)
 
 int HSocketLink::read(void *buffer, int count)
 {
+    if (count <= 0)
+        return 0;
     auto *bytes = static_cast<char *>(buffer);
     int done = 0;
     while (done < count) {
@@ -46,6 +48,8 @@ int HSocketLink::read(void *buffer, int count)
 
 int HSocketLink::write(const void *buffer, int count)
 {
+    if (count <= 0)
+        return 0;
     const auto *bytes = static_cast<const char *>(buffer);
     int done = 0;
     while (done < count) {

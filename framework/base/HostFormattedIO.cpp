@@ -72,18 +72,12 @@ struct Digits
     }
 };
 
-double scaleByPowerOfTen(double value, int power)
+// Extended precision keeps the seventeenth significant digit right.
+long double scaleByPowerOfTen(double value, int power)
 {
-    // Two steps where one power of ten would leave the range of a double.
-    while (power > 300) {
-        value *= 1e300;
-        power -= 300;
-    }
-    while (power < -300) {
-        value /= 1e300;
-        power += 300;
-    }
-    return power >= 0 ? value * std::pow(10.0, power) : value / std::pow(10.0, -power);
+    const long double scaled = value;
+    return power >= 0 ? scaled * std::pow(10.0L, (long double)power)
+                      : scaled / std::pow(10.0L, (long double)-power);
 }
 
 int floorDivide(int value, int divisor)
@@ -97,9 +91,18 @@ int modulo3(int value)
     return ((value % 3) + 3) % 3;
 }
 
+quint64 powerOfTen(int power)
+{
+    quint64 value = 1;
+    for (int i = 0; i < power; ++i)
+        value *= 10;
+    return value;
+}
+
 // countFor(exponent) is the number of significant digits wanted when the leading digit has
 // that exponent. The value is rounded half up at the last of them, but never finer than the
-// seventeenth significant digit.
+// seventeenth significant digit nor, for fixed notation, the sixteenth digit after the
+// point; digits past that print as 0.
 template <typename CountFor>
 Digits roundedDigits(double value, const CountFor &countFor, bool fixed)
 {
@@ -111,7 +114,7 @@ Digits roundedDigits(double value, const CountFor &countFor, bool fixed)
     int binaryExponent = 0;
     std::frexp(value, &binaryExponent);
     int exponent = floorDivide((binaryExponent - 1) * 3, 10);
-    double mantissa = scaleByPowerOfTen(value, -exponent);
+    long double mantissa = scaleByPowerOfTen(value, -exponent);
     while (mantissa >= 10) {
         mantissa /= 10;
         ++exponent;
@@ -121,33 +124,36 @@ Digits roundedDigits(double value, const CountFor &countFor, bool fixed)
         --exponent;
     }
 
+    const auto computedDigits = [&](int leadingExponent, int count) {
+        int computed = std::min(count, maximumSignificant);
+        if (fixed)
+            computed = std::min(computed, leadingExponent + 1 + maximumFractionDigits);
+        return computed;
+    };
     int count = countFor(exponent);
-    if (count < 0) {
-        digits.exponent = exponent;
+    int computed = computedDigits(exponent, count);
+    digits.exponent = exponent;
+    if (computed < 0)
         return digits;
-    }
-    mantissa += 5.0 * std::pow(10.0, -std::min(count, maximumSignificant));
-    if (mantissa >= 10) {
-        mantissa /= 10;
+
+    // The computed leading digits as one integer, rounded half up.
+    const long double scaled = computed > 0 ? mantissa * std::pow(10.0L, (long double)(computed - 1))
+                                            : mantissa / 10;
+    quint64 leading = quint64(std::floor(scaled + 0.5L));
+    if (leading >= powerOfTen(computed)) {
+        // Rounding carried into a new leading digit: the value is now 10^exponent.
         ++exponent;
         count = countFor(exponent);
+        computed = std::max(computedDigits(exponent, count), 0);
+        leading = computed > 0 ? powerOfTen(computed - 1) : 0;
     }
     digits.exponent = exponent;
-    if (count <= 0 || mantissa < 1)
+    if (computed == 0 || count <= 0)
         return digits;
-    digits.text.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const bool computed = i < maximumSignificant
-                              && (!fixed || exponent - i >= -maximumFractionDigits);
-        if (!computed) {
-            digits.text.push_back('0');
-            continue;
-        }
-        int digit = int(mantissa);
-        digit = std::clamp(digit, 0, 9);
-        digits.text.push_back(char('0' + digit));
-        mantissa = (mantissa - digit) * 10;
-    }
+    digits.text = std::to_string(leading);
+    if (int(digits.text.size()) < computed)
+        digits.text.insert(0, size_t(computed) - digits.text.size(), '0');
+    digits.text.resize(size_t(count), '0');
     return digits;
 }
 

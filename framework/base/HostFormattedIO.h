@@ -9,7 +9,7 @@
 // The host side of a target program's printf and scanf. Neither engine touches target
 // memory: every argument is fetched, and every scanned value stored, through
 // TargetArgumentAccess. A call-back may throw (HException for unreadable target memory or an
-// exhausted argument list); the exception leaves the engine unchanged.
+// exhausted argument list); the exception passes through the engine to its caller.
 
 // Widths, precisions and the number of arguments one format may use are bounded, so a bad
 // format from the target gets an error instead of a flood of output or argument reads.

@@ -72,6 +72,12 @@ const char *XMLElement::attribute(const char *name) const
     return found ? found->value : nullptr;
 }
 
+QString XMLElement::attributeText(const char *name) const
+{
+    const char *value = attribute(name);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
 const XMLAttributeList &XMLElement::attributes() const
 {
     return m_attributes;

@@ -2,6 +2,8 @@
 
 #include "base/XMLNode.h"
 
+#include <QString>
+
 #include <vector>
 
 // One attribute of an element; both strings are owned by the element. The value may be absent.
@@ -28,6 +30,9 @@ public:
     virtual bool hasAttribute(const char *name) const;
     virtual const char *attribute(const char *name) const;
     virtual const XMLAttributeList &attributes() const;
+
+    // The attribute's value as text (the tree keeps UTF-8); null when the attribute is absent.
+    QString attributeText(const char *name) const;
 
 private:
     XMLAttribute *find(const char *name);

@@ -10,6 +10,23 @@ namespace {
 // An expanding subclass that feeds a name back to itself would otherwise never stop.
 const int maxExpansionDepth = 64;
 
+// The regular-expression engine checks a subject for valid UTF-16 on every match, which makes
+// tokenising a long text quadratic; a text checked once here can skip that.
+bool isValidUtf16(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 LexerRule::LexerRule(const QString &patternText, int kind, int precedence)
@@ -30,8 +47,10 @@ void Lexer::setInput(const QString &text)
 {
     m_positions.clear();
     m_inputs.clear();
+    m_checkedInputs.clear();
     m_positions.append(0);
     m_inputs.append(text);
+    m_checkedInputs = {isValidUtf16(text)};
     m_inputCount = 1;
     next();
 }
@@ -55,6 +74,7 @@ void Lexer::next()
             return;
         }
         m_inputs.removeFirst();
+        m_checkedInputs.removeFirst();
         m_positions.removeFirst();
         --m_inputCount;
     }
@@ -65,13 +85,15 @@ int Lexer::scanToken()
     for (;;) {
         const QString &input = m_inputs.first();
         const int position = m_positions.first();
+        QRegularExpression::MatchOptions options = QRegularExpression::AnchorAtOffsetMatchOption;
+        if (m_checkedInputs.first())
+            options |= QRegularExpression::DontCheckSubjectStringMatchOption;
         const LexerRule *found = nullptr;
         QRegularExpressionMatch match;
         // An anchored match is the same as a search whose match must start here, without
         // scanning the rest of a long input for every rule.
         for (const LexerRule &rule : m_rules) {
-            match = rule.pattern.match(input, position, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            match = rule.pattern.match(input, position, QRegularExpression::NormalMatch, options);
             if (match.hasMatch() && match.capturedStart() == position && match.capturedLength() > 0) {
                 found = &rule;
                 break;
@@ -90,6 +112,7 @@ int Lexer::scanToken()
         if (m_inputCount >= maxExpansionDepth)
             throw ParserException(QStringLiteral("identifier expansion too deep: ") + m_text);
         m_inputs.prepend(expansion);
+        m_checkedInputs.prepend(isValidUtf16(expansion));
         m_positions.prepend(0);
         ++m_inputCount;
     }

@@ -51,6 +51,7 @@ private:
     QList<int> m_positions;
     int m_inputCount = 0;
     QStringList m_inputs;
+    QList<bool> m_checkedInputs;
     QString m_text;
     QList<LexerRule> m_rules;
     int m_ruleCount = 0;

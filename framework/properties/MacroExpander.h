@@ -11,7 +11,8 @@ class MacroExpander
 public:
     using Table = QMap<QString, QString>;
 
-    // Passes a null pointer for a program-wide table that is not consulted.
+    // The caller's table is copied (cheaply, it is shared); a program-wide table that is not
+    // consulted is a null pointer, and one that is must outlive the expander.
     MacroExpander(const Table &table, const Table *globalTable, const Table *systemTable,
                   char leadCharacter = '$');
 
@@ -24,7 +25,7 @@ public:
     static constexpr int maximumPasses = 64;
 
 private:
-    const Table &m_table;
+    Table m_table;
     const Table *m_globalTable = nullptr;
     const Table *m_systemTable = nullptr;
     QChar m_lead;

@@ -105,7 +105,8 @@ void PropertyClassList::defineSystemMacro(const QString &name, const QString &va
 {
     if (!description.isEmpty())
         append(std::make_unique<MacroPropertyClass>(name, true, description));
-    m_systemMacros.insert(name, value);
+    // Stored as an empty text, not a null one, so that a defined macro never reads as absent.
+    m_systemMacros.insert(name, value.isNull() ? QStringLiteral("") : value);
 }
 
 void PropertyClassList::defineSystemMacroPath(const QString &name, const Path &path,

@@ -191,7 +191,7 @@ quint32 CrcSum::fileCrc(const QString &path) const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw HException(QFile::encodeName(path) + ": cannot open file");
-    // Fed in pieces: the same CRC as the whole file at once, without holding it in memory.
+    // Fed in blocks: the same CRC as the whole file at once, without holding it in memory.
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     quint32 crc = crcInitial();
     for (;;) {

@@ -188,7 +188,7 @@ TEST_F(ArgParseTest, IndirectFileArgumentsAreParsedLineByLine)
     EXPECT_EQ(diagnostics.errorCount, 4);
 }
 
-TEST_F(ArgParseTest, LongLinesAreReadInPiecesOf1023Characters)
+TEST_F(ArgParseTest, LongLinesAreReadInChunksOf1023Characters)
 {
     const QByteArray longWord(1500, 'w');
     const std::string file = writeFile("long.txt", longWord + "\n\"open\n");

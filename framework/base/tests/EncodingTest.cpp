@@ -49,7 +49,7 @@ QByteArray capturedHexDump(const QByteArray &data)
 
 } // namespace
 
-TEST(Crc32, KnownValuesAndPiecewiseFeeding)
+TEST(Crc32, KnownValuesAndFeedingByteByByte)
 {
     struct Case { QByteArray data; quint32 crc; };
     const Case cases[] = {

@@ -86,7 +86,8 @@ TEST(HMessageTest, VariableLengthIntegers)
         {"00", false, 0, 1},
         {"FFFFFF7F", false, 0x0FFFFFFF, 4},
         {"FFFFFFFF", false, 0xFFFFFFFF, 4},
-        {"8080808001", false, 0, 4},
+        {"80808000", false, 0, 4},
+        {"8080808001", false, 0xFFFFFFFF, 4},
         {"7F", true, -1, 1},
         {"3F", true, 63, 1},
         {"C0BB78", true, -123456, 3},
@@ -150,7 +151,9 @@ TEST(HMessageTest, AccessOutsideTheBufferThrows)
         [&] { message.putStringAt("abcd", 0); },
         // The stored text has no NUL inside the buffer.
         [&] { message.getStringAt(text, 8, 0); },
-        [&] { message.getVarUnsignedAt(var, 3); },
+        [&] { message.getVarUnsignedAt(var, 4); },
+        [&] { HMessage truncated(QString("8080")); truncated.getVarUnsigned(var); },
+        [&] { qint32 s; HMessage truncated(QString("FF")); truncated.getVarSigned(s); },
         [&] { message.seek(5); },
         [&] { HMessage tooLong(HMessage::maximumLength + 1); },
         [&] { HMessage negative(-1); },
@@ -196,8 +199,10 @@ TEST(HMessageTest, ConstructionCopyAndConcatenation)
 
     const HMessage joined = HMessage::concatenate(copied, owned);
     EXPECT_EQ(bytesOf(joined).toHex(), "01020304070809");
-    EXPECT_EQ(HMessage(nullptr, 5).length, 0);
-    EXPECT_EQ(bytesOf(HMessage("F A3 4", 6)).toHex(), "0fa304");
+    EXPECT_EQ(HMessage(static_cast<const void *>(nullptr), 5).length, 0);
+    EXPECT_EQ(bytesOf(HMessage("abc", 3)), "abc");
+    EXPECT_EQ(bytesOf(HMessage::fromHex("F A3 4", 6)).toHex(), "0fa304");
+    EXPECT_EQ(bytesOf(HMessage::fromHex("ABC", -1)).toHex(), "ab0c");
     EXPECT_EQ(HMessage(QString()).length, 0);
 }
 

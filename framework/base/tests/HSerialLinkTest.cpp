@@ -183,55 +183,87 @@ TEST(HSerialLinkTest, ReadLineSplitsAndCutsLines)
     EXPECT_EQ(untouched, 'Z');
 }
 
+namespace {
+
+struct SettingsCase
+{
+    int bitRate;
+    int dataBits;
+    int parity;
+    int stopBits;
+    int flow;
+    speed_t speed;
+    tcflag_t size;
+    tcflag_t parityBits;
+    bool twoStopBits;
+    bool hardwareFlow;
+    bool softwareFlow;
+};
+
+const SettingsCase settingsCases[] = {
+    {115200, 8, 0, 0, 0, B115200, CS8, 0, false, false, false},
+    {9600, 7, 1, 1, 1, B9600, CS7, PARENB, true, false, true},
+    {57600, 6, 2, 0, 2, B57600, CS6, PARENB | PARODD, false, true, false},
+    {1200, 5, 3, 0, 0, B1200, CS5, 0, false, false, false},
+    {19200, 9, 0, 0, 0, B19200, CS8, 0, false, false, false},
+    {38400, 0, 0, 0, 0, B38400, CS8, 0, false, false, false},
+    // An unknown rate is passed unchanged: 7 is the constant of 300 bit/s.
+    {7, 8, 0, 0, 0, 7, CS8, 0, false, false, false},
+};
+
+} // namespace
+
+TEST(HSerialLinkTest, PortSettingsMapToTermios)
+{
+    for (const SettingsCase &c : settingsCases) {
+        SCOPED_TRACE(c.bitRate);
+        termios settings{};
+        // Start from a cooked, odd-parity, flow-controlled state so every bit must be set.
+        settings.c_iflag = INPCK | IXON | IXOFF | IXANY | ICRNL;
+        settings.c_cflag = CS7 | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL;
+        settings.c_lflag = ICANON | ECHO;
+        HSerialLink::applySettings(settings, c.bitRate, c.dataBits, c.parity, c.stopBits, c.flow);
+        EXPECT_EQ(cfgetispeed(&settings), c.speed);
+        EXPECT_EQ(cfgetospeed(&settings), c.speed);
+        EXPECT_EQ(settings.c_cflag & CSIZE, c.size);
+        EXPECT_EQ(settings.c_cflag & PARENB, c.parityBits & PARENB);
+        if (c.parityBits & PARENB) {
+            EXPECT_EQ(settings.c_cflag & PARODD, c.parityBits & PARODD);
+        }
+        EXPECT_EQ(bool(settings.c_cflag & CSTOPB), c.twoStopBits);
+        EXPECT_EQ(bool(settings.c_cflag & CRTSCTS), c.hardwareFlow);
+        EXPECT_EQ(bool(settings.c_iflag & IXON), c.softwareFlow);
+        EXPECT_EQ(bool(settings.c_iflag & IXANY), c.softwareFlow);
+        EXPECT_EQ(bool(settings.c_iflag & IXOFF), c.softwareFlow);
+        EXPECT_FALSE(settings.c_iflag & INPCK);
+        EXPECT_TRUE(settings.c_cflag & CREAD);
+        EXPECT_TRUE(settings.c_cflag & CLOCAL);
+        EXPECT_FALSE(settings.c_cflag & HUPCL);
+        EXPECT_FALSE(settings.c_lflag & (ICANON | ECHO));
+        EXPECT_EQ(settings.c_cc[VMIN], 0);
+        EXPECT_EQ(settings.c_cc[VTIME], 0);
+    }
+    EXPECT_EQ(HSerialLink::speedConstant(115200), unsigned(B115200));
+    EXPECT_EQ(HSerialLink::speedConstant(4000000), unsigned(B4000000));
+    EXPECT_EQ(HSerialLink::speedConstant(7), 7u);
+}
+
 TEST(HSerialLinkTest, PortSettingsReachTheDevice)
 {
-    struct Case
-    {
-        int bitRate;
-        int dataBits;
-        int parity;
-        int stopBits;
-        int flow;
-        speed_t speed;
-        tcflag_t size;
-        tcflag_t parityBits;
-        bool twoStopBits;
-        bool hardwareFlow;
-        bool softwareFlow;
-    };
-    const Case cases[] = {
-        {115200, 8, 0, 0, 0, B115200, CS8, 0, false, false, false},
-        {9600, 7, 1, 1, 1, B9600, CS7, PARENB, true, false, true},
-        {57600, 6, 2, 0, 2, B57600, CS6, PARENB | PARODD, false, true, false},
-        {1200, 5, 3, 0, 0, B1200, CS5, 0, false, false, false},
-        {19200, 9, 0, 0, 0, B19200, CS8, 0, false, false, false},
-        {38400, 0, 0, 0, 0, B38400, CS8, 0, false, false, false},
-        // An unknown rate is passed unchanged: 7 is the constant of 300 bit/s.
-        {7, 8, 0, 0, 0, 7, CS8, 0, false, false, false},
-    };
-    for (const Case &c : cases) {
+    // A pseudo-terminal keeps eight data bits without parity whatever it is asked; the rest
+    // of the settings reach it.
+    for (const SettingsCase &c : settingsCases) {
         SCOPED_TRACE(c.bitRate);
         PtyPair pty;
         ASSERT_TRUE(pty.ok());
         HSerialLink link(pty.slaveName, c.bitRate, c.dataBits, c.parity, c.stopBits, c.flow);
         const termios settings = pty.settings();
         EXPECT_EQ(cfgetispeed(&settings), c.speed);
-        EXPECT_EQ(cfgetospeed(&settings), c.speed);
-        EXPECT_EQ(settings.c_cflag & CSIZE, c.size);
-        EXPECT_EQ(settings.c_cflag & (PARENB | PARODD), c.parityBits);
         EXPECT_EQ(bool(settings.c_cflag & CSTOPB), c.twoStopBits);
         EXPECT_EQ(bool(settings.c_cflag & CRTSCTS), c.hardwareFlow);
         EXPECT_EQ(bool(settings.c_iflag & IXON), c.softwareFlow);
-        EXPECT_EQ(bool(settings.c_iflag & IXOFF), c.softwareFlow);
-        EXPECT_TRUE(settings.c_cflag & CREAD);
-        EXPECT_TRUE(settings.c_cflag & CLOCAL);
-        EXPECT_FALSE(settings.c_cflag & HUPCL);
         EXPECT_FALSE(settings.c_lflag & ICANON);
-        EXPECT_EQ(settings.c_cc[VMIN], 0);
     }
-    EXPECT_EQ(HSerialLink::speedConstant(115200), unsigned(B115200));
-    EXPECT_EQ(HSerialLink::speedConstant(4000000), unsigned(B4000000));
-    EXPECT_EQ(HSerialLink::speedConstant(7), 7u);
 }
 
 TEST(HSerialLinkTest, OpenFailuresNameTheFailingCall)

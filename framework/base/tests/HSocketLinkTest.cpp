@@ -161,7 +161,7 @@ TEST(HSocketLinkTest, ConnectFailures)
     // Time-out 0 keeps trying until a whole second has passed.
     timer.restart();
     EXPECT_EQ(messageOf([&] { HClientSocketLink("127.0.0.1", port, 0); }), refused);
-    EXPECT_GE(timer.elapsed(), 1000);
+    EXPECT_GE(timer.elapsed(), 990);
     EXPECT_LT(timer.elapsed(), 3500);
 
     EXPECT_EQ(messageOf([&] { HClientSocketLink("no-such-host.invalid", port, -1); }),

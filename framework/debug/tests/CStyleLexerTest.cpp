@@ -163,6 +163,22 @@ TEST(CStyleLexer, ExpansionReplacesTheIdentifierAndResumesAfterIt)
     }
 }
 
+TEST(CStyleLexer, InvalidUtf16IsScannedSafely)
+{
+    CStyleLexer lexer;
+    QString text = QStringLiteral("a + ");
+    text += QChar(0xD800);
+    text += QStringLiteral(" b");
+    try {
+        lexer.setInput(text);
+        for (int i = 0; i < 5; ++i)
+            lexer.next();
+        ADD_FAILURE() << "no exception";
+    } catch (const ParserException &e) {
+        EXPECT_TRUE(e.message().startsWith("unrecognised token: "));
+    }
+}
+
 TEST(CStyleLexer, LongInputScansInLinearTime)
 {
     CStyleLexer lexer;

@@ -114,9 +114,9 @@ public:
 // engine reads all integer literals as signed 64-bit values.
 QString asLongLongC(const QString &expression)
 {
-    static const QRegularExpression literal(QStringLiteral("(?<![\\w.])(0x[0-9A-Fa-f]+|0b[01]+|\\d+)[uUlL]*(?![\\w.])"));
+    static const QRegularExpression literal(QStringLiteral("(?<![\\w.])((?:0x[0-9A-Fa-f]+|0b[01]+|\\d+)[uUlL]*)(?![\\w.])"));
     QString result = expression;
-    result.replace(literal, QStringLiteral("((long long)\\0)"));
+    result.replace(literal, QStringLiteral("((long long)\\1)"));
     return result;
 }
 
@@ -205,7 +205,7 @@ TEST(SimpleExpressionParser, ArithmeticAgreesWithTheTargetCompiler)
         {"-9223372036854775807 - 1", V::Signed}, {"9223372036854775807 / -1", V::Signed},
         {"1000000 * 1000000", V::Signed}, {"0x7FFFFFFF + 1", V::Signed}, {"0xFFFFFFFF + 1", V::Signed},
         {"1 << 31", V::Signed}, {"-2147483648 / -1", V::Signed}, {"7 / 2.0", V::Float},
-        {"1.5 + 2.25", V::Float}, {"10 - 0.5 * 3", V::Signed},
+        {"1.5 + 2.25", V::Float}, {"10 - 0.5 * 3", V::Float},
     };
     std::vector<std::pair<QString, QString>> c;
     for (const Case &k : cases)
@@ -255,7 +255,8 @@ TEST(SimpleExpressionParser, CastsAndSizesAgreeWithTheTargetCompiler)
         EXPECT_EQ(v.kind(), cases[i].isUnsigned ? V::Unsigned : V::Signed);
         const uint64_t value = cases[i].isUnsigned ? v.rawBits() : static_cast<uint64_t>(v.toInt64());
         EXPECT_EQ(value, expected.at(static_cast<int>(i)));
-        if (QString::fromLatin1(cases[i].text).startsWith(QLatin1Char('(')))
+        if (QString::fromLatin1(cases[i].text).startsWith(QLatin1Char('('))) {
             EXPECT_EQ(uint64_t(v.size()), expected.at(static_cast<int>(i + std::size(cases))));
+        }
     }
 }

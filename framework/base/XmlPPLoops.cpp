@@ -1,0 +1,225 @@
+// The elements of the tree walk that generate content: for, foreach, xmldef and xmlput.
+
+#include "base/XmlPPTreeWalk.h"
+
+#include "base/XMLDocument.h"
+#include "base/XMLElement.h"
+#include "base/XMLPP2.h"
+#include "base/XmlPP.h"
+#include "debug/SimpleExpressionParser.h"
+#include "properties/MacroExpander.h"
+
+#include <memory>
+
+namespace {
+
+QString attributeText(const XMLElement *element, const char *name)
+{
+    const char *value = element->attribute(name);
+    return QString::fromUtf8(value ? value : "");
+}
+
+QString hexText(quint32 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+}
+
+QString limitText()
+{
+    return QString::number(XmlPPTreeWalk::maximumRepetitions);
+}
+
+} // namespace
+
+bool XmlPPTreeWalk::takeRepetitions(quint64 count)
+{
+    if (count > m_repetitionsLeft)
+        return false;
+    m_repetitionsLeft -= count;
+    return true;
+}
+
+XMLNode *XmlPPTreeWalk::generate(XMLElement *loop, quint64 count,
+                                 const std::function<MacroMap(quint64)> &tableFor)
+{
+    // The copies are chained first and spliced in once, so a long loop costs no rescans.
+    XMLNode *first = nullptr;
+    XMLNode *last = nullptr;
+    for (quint64 k = 0; k < count; ++k) {
+        const MacroMap table = tableFor(k);
+        for (XMLNode *child = loop->firstChild; child; child = child->nextSibling) {
+            const auto *body = dynamic_cast<const XMLElement *>(child);
+            if (!body)
+                break;
+            XMLElement *copy = XmlPP::cloneExpanded(m_document, body, table);
+            copy->parent = loop->parent;
+            if (last)
+                last->nextSibling = copy;
+            else
+                first = copy;
+            last = copy;
+        }
+    }
+    if (first) {
+        last->nextSibling = loop->nextSibling;
+        loop->nextSibling = first;
+    }
+    return remove(loop);
+}
+
+XMLNode *XmlPPTreeWalk::repeat(XMLElement *element, const QString &, const MacroMap &table,
+                               bool)
+{
+    if (!element->hasAttribute("index") || !element->hasAttribute("start")
+        || !element->hasAttribute("end") || !element->hasAttribute("incr") || !element->firstChild) {
+        warning(QStringLiteral("XmlPP::processConditionals(): <for index=\"i\" start=\"0\" end=\"32\" incr=\"1\">"));
+        return remove(element);
+    }
+    SimpleExpressionParser parser;
+    const MacroExpander expander(table, nullptr, nullptr);
+    auto signedValue = [&](const char *name) {
+        bool ok = false;
+        const qint64 value = parser.evaluateSigned(expander.expand(attributeText(element, name)), &ok);
+        return ok ? quint32(quint64(value)) : 0u;
+    };
+    auto plainValue = [&](const char *name) {
+        bool ok = false;
+        const quint64 value = parser.evaluateInteger(attributeText(element, name), &ok);
+        return ok ? quint32(value) : 0u;
+    };
+    quint32 offset = 0;
+    if (element->hasAttribute("add"))
+        offset = signedValue("add");
+    else if (element->hasAttribute("sub"))
+        offset = 0u - signedValue("sub");
+    const quint32 multiplier = element->hasAttribute("mul") ? signedValue("mul") : 1u;
+    const quint32 start = plainValue("start");
+    const quint32 end = plainValue("end");
+    const quint32 increment = plainValue("incr");
+    const QString index = attributeText(element, "index");
+
+    if (start >= end)
+        return remove(element);
+    if (increment == 0) {
+        warning(QStringLiteral("XmlPP::processConditionals(): <for> with incr 0 never ends"));
+        return remove(element);
+    }
+    // Count the repetitions before making any: a count past the limit, or one that wraps around
+    // without reaching the end, would otherwise run until memory is gone.
+    quint64 count = 0;
+    bool wrapped = false;
+    quint32 i = start;
+    do {
+        ++count;
+        const quint32 next = i + increment;
+        wrapped = wrapped || next < i;
+        i = next;
+    } while (i < end && count <= m_repetitionsLeft);
+    if (!takeRepetitions(count)) {
+        if (wrapped)
+            warning(QStringLiteral("XmlPP::processConditionals(): <for> count wraps around"));
+        else
+            warning(QStringLiteral("XmlPP::processConditionals(): <for> exceeds the limit of %1 repetitions")
+                        .arg(limitText()));
+        return remove(element);
+    }
+
+    return generate(element, count, [&](quint64 k) {
+        const quint32 step = quint32(k);
+        const quint32 value = start + step * increment;
+        const quint32 ap = offset + multiplier * start + step * multiplier * increment;
+        const char16_t letter = char16_t(u'A' + start + step * (increment & 0xFFFF));
+        MacroMap loopTable;
+        loopTable.insert(index, QString::number(value));
+        loopTable.insert(index + QStringLiteral("_alpha"), QString(QChar(letter)));
+        loopTable.insert(index + QStringLiteral("_hex"), hexText(value));
+        loopTable.insert(index + QStringLiteral("_ap"), QString::number(ap));
+        loopTable.insert(index + QStringLiteral("_ap_hex"), hexText(ap));
+        return loopTable;
+    });
+}
+
+XMLNode *XmlPPTreeWalk::repeatEach(XMLElement *element, const QString &, const MacroMap &, bool)
+{
+    QStringList names;
+    QList<QStringList> lists;
+    quint64 count = 1;
+    for (const XMLAttribute &attribute : element->attributes()) {
+        QString values = QString::fromUtf8(attribute.value ? attribute.value : "");
+        values.remove(QLatin1Char('\n'));
+        names.append(QString::fromUtf8(attribute.name));
+        lists.append(values.split(QLatin1Char(','), Qt::SkipEmptyParts));
+        // Saturates above the limit, so the product of many lists cannot overflow.
+        count = qMin(count * quint64(lists.last().size()), maximumRepetitions + 1);
+    }
+    if (!takeRepetitions(count)) {
+        warning(QStringLiteral("XmlPP::processConditionals(): <foreach> exceeds the limit of %1 repetitions")
+                    .arg(limitText()));
+        return remove(element);
+    }
+    QList<QStringList> combinations;
+    XmlPP::combineValueLists(lists, combinations);
+    return generate(element, quint64(combinations.size()), [&](quint64 k) {
+        const QStringList &values = combinations.at(qsizetype(k));
+        MacroMap loopTable;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            loopTable.insert(names.at(i), values.at(i));
+        return loopTable;
+    });
+}
+
+XMLNode *XmlPPTreeWalk::recordFragment(XMLElement *element, const QString &fileName,
+                                       const MacroMap &table, bool expandAll)
+{
+    // Only a preprocessed document has a table to keep fragments in.
+    if (!element->hasAttribute("name") || !m_preprocessed)
+        return keep(element, fileName, table, expandAll);
+    XMLNode *next = element->nextSibling;
+    element->parent->removeChild(element);
+    element->parent = nullptr;
+    element->nextSibling = nullptr;
+    m_preprocessed->definitionTable[attributeText(element, "name")].reset(element);
+    return next;
+}
+
+XMLNode *XmlPPTreeWalk::putFragment(XMLElement *element, const QString &fileName,
+                                    const MacroMap &table, bool expandAll)
+{
+    if (!element->hasAttribute("name"))
+        return keep(element, fileName, table, expandAll);
+    const QString name = attributeText(element, "name");
+    const XMLElement *fragment = nullptr;
+    if (m_preprocessed) {
+        const auto found = m_preprocessed->definitionTable.find(name);
+        if (found != m_preprocessed->definitionTable.end())
+            fragment = found->second.get();
+    }
+    if (!fragment) {
+        warning(QStringLiteral("XmlPP::processConditionals(): xmlput cannot fine xmldef named ") + name);
+        return keep(element, fileName, table, expandAll);
+    }
+    if (m_fragmentStack.contains(name)) {
+        warning(QStringLiteral("XmlPP::processConditionals(): xmlput of xmldef named %1 refers to itself")
+                    .arg(name));
+        return keep(element, fileName, table, expandAll);
+    }
+
+    std::unique_ptr<XMLNode> copy(m_document->cloneNode(fragment, nullptr));
+    m_fragmentStack.append(name);
+    if (element->hasAttribute("macros") && (expandAll || element->hasAttribute("expand_macros"))) {
+        MacroMap local = tableWithMacros(table, attributeText(element, "macros"));
+        walk(copy->firstChild, fileName, local, true);
+    } else {
+        MacroMap local = table;
+        walk(copy->firstChild, fileName, local, expandAll);
+    }
+    m_fragmentStack.removeLast();
+
+    XMLNode *next = element->nextSibling;
+    XMLNode *chain = copy->firstChild;
+    copy->firstChild = nullptr;
+    if (chain)
+        element->parent->insertChildren(element, chain);
+    remove(element);
+    return next;
+}

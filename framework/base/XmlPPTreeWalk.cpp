@@ -1,0 +1,334 @@
+#include "base/XmlPPTreeWalk.h"
+
+#include "base/TraceLog.h"
+#include "base/XMLDocument.h"
+#include "base/XMLElement.h"
+#include "base/XMLPP2.h"
+#include "debug/SimpleExpressionParser.h"
+#include "properties/MacroExpander.h"
+#include "properties/PropertyClassList.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+QString textOf(const char *value)
+{
+    return QString::fromUtf8(value ? value : "");
+}
+
+QString attributeText(const XMLElement *element, const char *name)
+{
+    return textOf(element->attribute(name));
+}
+
+char *copyOf(const char *text)
+{
+    return duplicateString(text, std::strlen(text));
+}
+
+// Only values holding a "$" are rewritten, and only when the expansion changed them.
+void expandAttributes(XMLElement *element, const MacroMap &table)
+{
+    const MacroExpander expander(table, nullptr, nullptr);
+    const XMLAttributeList &attributes = element->attributes();
+    // Setting an existing name keeps its place in the list, so the index stays valid.
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const char *value = attributes[i].value;
+        if (!value || !std::strchr(value, '$'))
+            continue;
+        const QByteArray result = expander.expand(QString::fromUtf8(value)).toUtf8();
+        if (result == value)
+            continue;
+        element->setAttribute(copyOf(attributes[i].name),
+                              duplicateString(result.constData(), size_t(result.size())));
+    }
+}
+
+QStringList commaList(const QString &text)
+{
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+bool is(const char *tag, const char *name)
+{
+    return std::strcmp(tag, name) == 0;
+}
+
+// Moves the children of from into the parent of place, right after place.
+void moveChildrenAfter(XMLNode *from, XMLNode *place)
+{
+    XMLNode *chain = from->firstChild;
+    from->firstChild = nullptr;
+    if (chain)
+        place->parent->insertChildren(place, chain);
+}
+
+void deleteDetached(XMLNode *node)
+{
+    node->parent = nullptr;
+    node->nextSibling = nullptr;
+    delete node;
+}
+
+} // namespace
+
+XmlPPTreeWalk::XmlPPTreeWalk(XMLDocument *document, const QString &fileName)
+    : m_document(document)
+    , m_preprocessed(dynamic_cast<XMLPP2 *>(document))
+{
+    if (!fileName.isEmpty())
+        m_includeStack.append(includeKey(fileName));
+}
+
+void XmlPPTreeWalk::warning(const QString &message)
+{
+    if (m_preprocessed)
+        m_preprocessed->warning(message);
+    else if (traceMask & 2)
+        traceLog("warning", TraceLineEnd, "%s", message.toUtf8().constData());
+}
+
+void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table, bool expandAll)
+{
+    if (!node)
+        return;
+    if (m_depth >= maximumDepth) {
+        warning(QStringLiteral("XmlPP::processConditionals(): elements nested too deeply"));
+        return;
+    }
+    ++m_depth;
+    while (node) {
+        auto *element = dynamic_cast<XMLElement *>(node);
+        if (!element) {
+            node = node->nextSibling;
+            continue;
+        }
+        if (expandAll)
+            expandAttributes(element, table);
+        const char *tag = element->tagName();
+        // The root element has no parent to splice into; only include can replace it.
+        if (!element->parent && !is(tag, "include")) {
+            node = keep(element, fileName, table, expandAll);
+            continue;
+        }
+        if (is(tag, "if"))
+            node = condition(element, false, fileName, table, expandAll);
+        else if (is(tag, "ifnot"))
+            node = condition(element, true, fileName, table, expandAll);
+        else if (is(tag, "ifdef") || is(tag, "ifndef")) {
+            const bool defined = table.contains(attributeText(element, "name"));
+            if (defined == is(tag, "ifdef"))
+                node = unwrap(element, element, fileName, table, expandAll);
+            else
+                node = remove(element);
+        } else if (is(tag, "ifex"))
+            node = expressionCondition(element, fileName, table, expandAll);
+        else if (is(tag, "switch"))
+            node = selectCase(element, fileName, table, expandAll);
+        else if (is(tag, "include"))
+            node = include(element, fileName, table, expandAll);
+        else if (is(tag, "define"))
+            node = define(element, table);
+        else if (is(tag, "for"))
+            node = repeat(element, fileName, table, expandAll);
+        else if (is(tag, "foreach"))
+            node = repeatEach(element, fileName, table, expandAll);
+        else if (is(tag, "xmldef"))
+            node = recordFragment(element, fileName, table, expandAll);
+        else if (is(tag, "xmlput"))
+            node = putFragment(element, fileName, table, expandAll);
+        else
+            node = keep(element, fileName, table, expandAll);
+    }
+    --m_depth;
+}
+
+XMLNode *XmlPPTreeWalk::keep(XMLElement *element, const QString &fileName, const MacroMap &table,
+                             bool expandAll)
+{
+    MacroMap local = table;
+    walk(element->firstChild, fileName, local, expandAll);
+    return element->nextSibling;
+}
+
+XMLNode *XmlPPTreeWalk::remove(XMLElement *element)
+{
+    XMLNode *next = element->nextSibling;
+    element->parent->removeChild(element);
+    deleteDetached(element);
+    return next;
+}
+
+XMLNode *XmlPPTreeWalk::unwrap(XMLElement *element, XMLElement *chosen, const QString &fileName,
+                               const MacroMap &table, bool expandAll)
+{
+    MacroMap local = table;
+    walk(chosen->firstChild, fileName, local, expandAll);
+    XMLNode *next = element->nextSibling;
+    moveChildrenAfter(chosen, element);
+    remove(element);
+    return next;
+}
+
+XMLNode *XmlPPTreeWalk::condition(XMLElement *element, bool negate, const QString &fileName,
+                                  MacroMap &table, bool expandAll)
+{
+    const XMLAttributeList &attributes = element->attributes();
+    if (attributes.size() != 1) {
+        warning(QStringLiteral("XmlPP::processConditionals(): one condition required for <if[not]>"));
+        return keep(element, fileName, table, expandAll);
+    }
+    const QString value = table[textOf(attributes[0].name)];
+    const bool matched = !value.isEmpty() && commaList(textOf(attributes[0].value)).contains(value);
+    if (matched != negate)
+        return unwrap(element, element, fileName, table, expandAll);
+    return remove(element);
+}
+
+XMLNode *XmlPPTreeWalk::expressionCondition(XMLElement *element, const QString &fileName,
+                                            MacroMap &table, bool expandAll)
+{
+    const QString expression = attributeText(element, "expression");
+    if (expression.isEmpty())
+        return keep(element, fileName, table, expandAll);
+    const QString text = MacroExpander(table, nullptr, nullptr).expand(expression);
+    bool ok = false;
+    const bool value = SimpleExpressionParser().evaluateBoolean(text, &ok);
+    if (ok && value)
+        return unwrap(element, element, fileName, table, expandAll);
+    return remove(element);
+}
+
+XMLNode *XmlPPTreeWalk::selectCase(XMLElement *element, const QString &fileName, MacroMap &table,
+                                   bool expandAll)
+{
+    const QString value = table[attributeText(element, "name")];
+    XMLElement *selected = nullptr;
+    XMLElement *fallback = nullptr;
+    for (XMLNode *child = element->firstChild; child && !selected; child = child->nextSibling) {
+        auto *option = dynamic_cast<XMLElement *>(child);
+        if (!option)
+            continue;
+        if (is(option->tagName(), "case")) {
+            if (commaList(attributeText(option, "value")).contains(value))
+                selected = option;
+        } else if (is(option->tagName(), "default")) {
+            fallback = option;
+        }
+    }
+    if (!selected)
+        selected = fallback;
+    if (!selected)
+        return remove(element);
+    return unwrap(element, selected, fileName, table, expandAll);
+}
+
+XMLNode *XmlPPTreeWalk::include(XMLElement *element, const QString &fileName, MacroMap &table,
+                                bool expandAll)
+{
+    const bool isRoot = !element->parent;
+    const bool noRoot = element->hasAttribute("no_root") && !isRoot;
+    auto failed = [&]() {
+        if (noRoot)
+            return unwrap(element, element, fileName, table, expandAll);
+        return keep(element, fileName, table, expandAll);
+    };
+    if (!element->hasAttribute("filename")) {
+        warning(QStringLiteral("XmlPP::processConditionals(): missing filename in <include>"));
+        return keep(element, fileName, table, expandAll);
+    }
+    QString name = PropertyClassList::expandMacros(attributeText(element, "filename"));
+    if (QFileInfo(name).isRelative() && !fileName.isEmpty())
+        name = QFileInfo(fileName).path() + QLatin1Char('/') + name;
+
+    const QString key = includeKey(name);
+    if (m_includeStack.contains(key)) {
+        warning(QStringLiteral("XmlPP::processConditionals(): error: include file '%1' includes itself")
+                    .arg(name));
+        return failed();
+    }
+
+    // A read that cannot open the file leaves the root alone; any other read replaces it.
+    XMLElement *savedRoot = m_document->root;
+    const bool read = m_document->readFile(name);
+    XMLElement *now = m_document->root;
+    m_document->root = savedRoot;
+    XMLElement *included = now != savedRoot ? now : nullptr;
+    if (!read || !included) {
+        if (!read && now)
+            warning(QStringLiteral("XmlPP::processConditionals(): error \"%1\" in include file %2 line:%3")
+                        .arg(textOf(m_document->errorText), name)
+                        .arg(m_document->errorLine));
+        else
+            warning(QStringLiteral("XmlPP::processConditionals(): error: include file '%1' is empty")
+                        .arg(name));
+        delete included;
+        return failed();
+    }
+
+    m_includeStack.append(key);
+    if (element->hasAttribute("macros") && (expandAll || element->hasAttribute("expand_macros"))) {
+        MacroMap local = tableWithMacros(table, attributeText(element, "macros"));
+        expandAttributes(included, local);
+        walk(included->firstChild, name, local, true);
+    } else {
+        if (expandAll)
+            expandAttributes(included, table);
+        MacroMap local = table;
+        walk(included->firstChild, name, local, expandAll);
+    }
+    m_includeStack.removeLast();
+
+    const QStringList inherited =
+        attributeText(element, "inherit_attributes").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &attribute : inherited) {
+        const QByteArray attributeName = attribute.toUtf8();
+        if (const char *value = element->attribute(attributeName.constData()))
+            included->setAttribute(copyOf(attributeName.constData()), copyOf(value));
+    }
+
+    if (isRoot) {
+        m_document->root = included;
+        included->parent = nullptr;
+        included->nextSibling = nullptr;
+        delete element;
+        return nullptr;
+    }
+    XMLNode *next = element->nextSibling;
+    if (noRoot || is(included->tagName(), "envelope")) {
+        moveChildrenAfter(included, element);
+        deleteDetached(included);
+        remove(element);
+        return next;
+    }
+    element->parent->replaceChild(element, included);
+    deleteDetached(element);
+    return next;
+}
+
+XMLNode *XmlPPTreeWalk::define(XMLElement *element, MacroMap &table)
+{
+    if (!element->hasAttribute("name")) {
+        warning(QStringLiteral("XmlPP::processConditionals(): missing name in <define>"));
+        return remove(element);
+    }
+    const QString name = attributeText(element, "name");
+    const bool hex = !element->hasAttribute("expression") && element->hasAttribute("hex_expression");
+    if (element->hasAttribute("value")) {
+        table.insert(name, attributeText(element, "value"));
+    } else if (element->hasAttribute("expression") || hex) {
+        const QString expression = attributeText(element, hex ? "hex_expression" : "expression");
+        bool ok = false;
+        const quint32 value = quint32(SimpleExpressionParser().evaluateInteger(
+            MacroExpander(table, nullptr, nullptr).expand(expression), &ok));
+        if (ok)
+            table.insert(name, hex ? QStringLiteral("0x") + QString::number(value, 16).toUpper()
+                                   : QString::number(value));
+    } else {
+        warning(QStringLiteral("XmlPP::processConditionals(): missing value or expression in <define>"));
+    }
+    return remove(element);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/XMLUtilities.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class XMLDocument;
+class XMLElement;
+class XMLNode;
+class XMLPP2;
+
+// One run of the preprocessor over the own XML tree. It carries what must outlive a single
+// level of the walk: the files and fragments being expanded (a file that includes itself, or a
+// fragment that puts itself, would otherwise never end), the nesting depth and the number of
+// loop repetitions still allowed.
+class XmlPPTreeWalk
+{
+public:
+    XmlPPTreeWalk(XMLDocument *document, const QString &fileName);
+
+    void walk(XMLNode *node, const QString &fileName, MacroMap &table, bool expandAll);
+
+    static constexpr int maximumDepth = 1000;
+    static constexpr quint64 maximumRepetitions = 100000;
+
+private:
+    // Each handler answers the node the walk goes on with.
+    XMLNode *keep(XMLElement *element, const QString &fileName, const MacroMap &table,
+                  bool expandAll);
+    XMLNode *remove(XMLElement *element);
+    XMLNode *unwrap(XMLElement *element, XMLElement *chosen, const QString &fileName,
+                    const MacroMap &table, bool expandAll);
+    XMLNode *condition(XMLElement *element, bool negate, const QString &fileName, MacroMap &table,
+                       bool expandAll);
+    XMLNode *expressionCondition(XMLElement *element, const QString &fileName, MacroMap &table,
+                                 bool expandAll);
+    XMLNode *selectCase(XMLElement *element, const QString &fileName, MacroMap &table,
+                        bool expandAll);
+    XMLNode *include(XMLElement *element, const QString &fileName, MacroMap &table,
+                     bool expandAll);
+    XMLNode *define(XMLElement *element, MacroMap &table);
+    XMLNode *repeat(XMLElement *element, const QString &fileName, const MacroMap &table,
+                    bool expandAll);
+    XMLNode *repeatEach(XMLElement *element, const QString &fileName, const MacroMap &table,
+                        bool expandAll);
+    XMLNode *recordFragment(XMLElement *element, const QString &fileName, const MacroMap &table,
+                            bool expandAll);
+    XMLNode *putFragment(XMLElement *element, const QString &fileName, const MacroMap &table,
+                         bool expandAll);
+
+    // Puts copies of the element children of the loop, made against each table, after it and
+    // drops the loop; answers the first copy.
+    XMLNode *generate(XMLElement *loop, quint64 count,
+                      const std::function<MacroMap(quint64)> &tableFor);
+    bool takeRepetitions(quint64 count);
+    void warning(const QString &message);
+
+    XMLDocument *m_document = nullptr;
+    XMLPP2 *m_preprocessed = nullptr;
+    QStringList m_includeStack;
+    QStringList m_fragmentStack;
+    int m_depth = 0;
+    quint64 m_repetitionsLeft = maximumRepetitions;
+};
+
+// The key under which a file is known while it is being included.
+QString includeKey(const QString &fileName);
+// The definitions of a macros attribute added to the table.
+MacroMap tableWithMacros(const MacroMap &table, const QString &macros);

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "base/Path.h"
+#include "base/XMLElement.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class AtriumListViewItem;
+class ProjectElement;
+
+// One value found on the way through a property search, in search order. The default entry
+// has an empty source and no element.
+struct PropertyValueSource
+{
+    QString value;
+    QString source;
+    const ProjectElement *element = nullptr;
+};
+
+using PropertyValueSourceList = QList<PropertyValueSource>;
+using ProjectElementMap = QMap<QString, ProjectElement *>;
+
+// A node of an open solution: solution, configuration, project, folder or file. The node keeps
+// its own property values by name; configuration children hold the values per configuration.
+class ProjectElement : public XMLElement
+{
+public:
+    enum Kind : qint32 {
+        NoKind = -1,
+        SolutionKind = 0,
+        ConfigurationKind = 1,
+        ProjectKind = 2,
+        FolderKind = 3,
+        FileKind = 4,
+    };
+
+    // Takes ownership of the tag text, as the XML reader hands it over.
+    explicit ProjectElement(char *tagName);
+    explicit ProjectElement(const QString &tag);
+    // The kind's own tag, the kind and the properties; every other field as when constructed.
+    ProjectElement(const ProjectElement &other);
+    ProjectElement &operator=(const ProjectElement &) = delete;
+    ~ProjectElement() override;
+
+    // The kind a tag gives, and the title of a kind (null for NoKind).
+    static Kind kindOfTag(const QString &tag);
+    static QString kindTitle(int kind);
+    static QString kindTag(int kind);
+
+    Kind kind() const { return m_kind; }
+    bool isSolution() const { return m_kind == SolutionKind; }
+    bool isConfiguration() const { return m_kind == ConfigurationKind; }
+    bool isProject() const { return m_kind == ProjectKind; }
+    bool isFolder() const { return m_kind == FolderKind; }
+    bool isFile() const { return m_kind == FileKind; }
+
+    // Neighbours that are project elements; null when missing or of another node type.
+    ProjectElement *parentElement() const;
+    ProjectElement *firstChildElement() const;
+    ProjectElement *nextSiblingElement() const;
+
+    // Own properties; an absent name and an empty value differ.
+    bool hasProperty(const QString &name) const;
+    QString property(const QString &name) const;
+    void setProperty(const QString &name, const QString &value);
+    int removeProperty(const QString &name);
+    const QMap<QString, QString> &properties() const { return m_properties; }
+
+    // The Name property when set, else the file name of file_name, else "<NULL>".
+    QString name() const;
+    void setName(const QString &name);
+
+    // Child edits that keep the configuration map; both mark this node modified.
+    void addChild(ProjectElement *child);
+    void removeChild(XMLNode *child) override;
+    void deleteChildren();
+
+    // Configurations.
+    const ProjectElementMap &configurations() const { return m_configurations; }
+    int configurationCount() const { return m_configurations.size(); }
+    ProjectElement *findConfiguration(const QString &configuration) const;
+    bool renameConfiguration(const QString &oldName, const QString &newName);
+    void updateInheritedConfigurations();
+    QStringList inheritedConfigurations(const QString &configuration) const;
+    const QMap<QString, QStringList> &inheritedConfigurationTable() const { return m_inheritedConfigurations; }
+
+    // Looks for the property in this node's configuration element for the configuration; a
+    // find goes in front of the accumulator (joined with ";") and onto the trace.
+    bool lookupConfigurationValue(const QString &configuration, const QString &propertyName,
+                                  QString &accumulator, PropertyValueSourceList *trace) const;
+
+    // Path data. Resolving is cached unless the file name holds a macro reference.
+    void resolvePath(const QString &configuration);
+    QString projectDirectory();
+    QString fileName() const;
+    void setFileName(const QString &name);
+    bool refersTo(const Path &path, const QString &configuration);
+    void setFilePath(const Path &path);
+
+    const Path &path() const { return m_path; }
+    void setPath(const Path &path) { m_path = path; }
+    const QString &projectDirectoryField() const { return m_projectDirectory; }
+    void setProjectDirectoryField(const QString &directory) { m_projectDirectory = directory; }
+    const QString &expandedFileName() const { return m_expandedFileName; }
+    void setExpandedFileName(const QString &name) { m_expandedFileName = name; }
+    bool isInsideProjectDirectory() const { return m_insideProjectDirectory; }
+    void setInsideProjectDirectory(bool inside) { m_insideProjectDirectory = inside; }
+    bool hasMacros() const { return m_hasMacros; }
+    void setHasMacros(bool macros) { m_hasMacros = macros; }
+    bool isResolved() const { return m_resolved; }
+    void setResolved(bool resolved) { m_resolved = resolved; }
+
+    // Bookkeeping.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    bool isModifiable() const { return m_modifiable; }
+    void setModifiable(bool modifiable) { m_modifiable = modifiable; }
+    bool isImported() const { return m_imported; }
+    void setImported(bool imported) { m_imported = imported; }
+    const QString &cachedFileType() const { return m_fileType; }
+    void setCachedFileType(const QString &fileType) { m_fileType = fileType; }
+    const QDateTime &fileTime() const { return m_fileTime; }
+    void setFileTime(const QDateTime &time) { m_fileTime = time; }
+    AtriumListViewItem *listItem() const { return m_listItem; }
+    void setListItem(AtriumListViewItem *item) { m_listItem = item; }
+
+    // Solution nodes: the projects of the solution and of the solutions nested in it.
+    ProjectElementMap &projects() { return m_projects; }
+    const ProjectElementMap &projects() const { return m_projects; }
+
+private:
+    ProjectElementMap m_configurations;
+    Kind m_kind = NoKind;
+    QMap<QString, QString> m_properties;
+    bool m_modified = false;
+    bool m_resolved = false;
+    Path m_path;
+    QString m_projectDirectory;
+    QString m_expandedFileName;
+    bool m_insideProjectDirectory = false;
+    bool m_hasMacros = false;
+    QString m_fileType;
+    bool m_imported = false;
+    ProjectElementMap m_projects;
+    QMap<QString, QStringList> m_inheritedConfigurations;
+    QDateTime m_fileTime;
+    AtriumListViewItem *m_listItem = nullptr;
+    bool m_modifiable = true;
+};

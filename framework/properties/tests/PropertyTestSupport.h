@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/TraceLog.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+// Failure messages show texts rather than their bytes.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline QStringList textList(std::initializer_list<const char *> items)
+{
+    QStringList result;
+    for (const char *item : items)
+        result.append(QString::fromUtf8(item));
+    return result;
+}
+
+// Collects the trace lines written while it lives, under the given mask. Trace lines go to
+// standard output unless the program named a log file.
+class CapturedTrace
+{
+public:
+    explicit CapturedTrace(quint32 mask)
+        : m_savedMask(traceMask)
+    {
+        traceMask = mask;
+        ::testing::internal::CaptureStdout();
+    }
+    CapturedTrace(const CapturedTrace &) = delete;
+    CapturedTrace &operator=(const CapturedTrace &) = delete;
+    ~CapturedTrace()
+    {
+        if (!m_finished)
+            finish();
+    }
+
+    std::string finish()
+    {
+        m_finished = true;
+        traceMask = m_savedMask;
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+private:
+    quint32 m_savedMask = 0;
+    bool m_finished = false;
+};
