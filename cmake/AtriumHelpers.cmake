@@ -16,7 +16,7 @@ function(atrium_tests name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE framework GTest::gtest GTest::gtest_main ${ARG_LIBRARIES})
+    target_link_libraries(${name} PRIVATE framework Qt6::Test GTest::gtest GTest::gtest_main ${ARG_LIBRARIES})
     target_compile_definitions(${name} PRIVATE
         ATRIUM_STAGE_BIN="${ATRIUM_STAGE_BIN}"
         ATRIUM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

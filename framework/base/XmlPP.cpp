@@ -333,10 +333,16 @@ XMLElement *XmlPP::cloneExpanded(XMLDocument *document, const XMLElement *elemen
     while (!pending.empty()) {
         auto [source, copy] = pending.back();
         pending.pop_back();
+        XMLNode *tail = nullptr;
         for (const XMLNode *child = source->firstChild; child; child = child->nextSibling) {
             if (const auto *childElement = dynamic_cast<const XMLElement *>(child)) {
                 XMLElement *childCopy = copyOne(childElement);
-                copy->appendChild(childCopy);
+                childCopy->parent = copy;
+                if (tail)
+                    tail->nextSibling = childCopy;
+                else
+                    copy->firstChild = childCopy;
+                tail = childCopy;
                 pending.emplace_back(childElement, childCopy);
             }
         }

@@ -52,7 +52,6 @@ XMLNode *XmlPPTreeWalk::generate(XMLElement *loop, quint64 count,
             if (!body)
                 break;
             XMLElement *copy = XmlPP::cloneExpanded(m_document, body, table);
-            copy->parent = loop->parent;
             if (last)
                 last->nextSibling = copy;
             else
@@ -60,11 +59,10 @@ XMLNode *XmlPPTreeWalk::generate(XMLElement *loop, quint64 count,
             last = copy;
         }
     }
-    if (first) {
-        last->nextSibling = loop->nextSibling;
-        loop->nextSibling = first;
-    }
-    return remove(loop);
+    XMLNode *next = loop->nextSibling;
+    replaceWith(loop, first);
+    delete loop;
+    return first ? first : next;
 }
 
 XMLNode *XmlPPTreeWalk::repeat(XMLElement *element, const QString &, const MacroMap &table,
@@ -175,9 +173,7 @@ XMLNode *XmlPPTreeWalk::recordFragment(XMLElement *element, const QString &fileN
     if (!element->hasAttribute("name") || !m_preprocessed)
         return keep(element, fileName, table, expandAll);
     XMLNode *next = element->nextSibling;
-    element->parent->removeChild(element);
-    element->parent = nullptr;
-    element->nextSibling = nullptr;
+    replaceWith(element, nullptr);
     m_preprocessed->definitionTable[attributeText(element, "name")].reset(element);
     return next;
 }
@@ -218,8 +214,7 @@ XMLNode *XmlPPTreeWalk::putFragment(XMLElement *element, const QString &fileName
     XMLNode *next = element->nextSibling;
     XMLNode *chain = copy->firstChild;
     copy->firstChild = nullptr;
-    if (chain)
-        element->parent->insertChildren(element, chain);
-    remove(element);
+    replaceWith(element, chain);
+    delete element;
     return next;
 }

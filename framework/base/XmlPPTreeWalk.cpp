@@ -57,20 +57,12 @@ bool is(const char *tag, const char *name)
     return std::strcmp(tag, name) == 0;
 }
 
-// Moves the children of from into the parent of place, right after place.
-void moveChildrenAfter(XMLNode *from, XMLNode *place)
+// Takes the children out of the node as one chain.
+XMLNode *takeChildren(XMLNode *from)
 {
     XMLNode *chain = from->firstChild;
     from->firstChild = nullptr;
-    if (chain)
-        place->parent->insertChildren(place, chain);
-}
-
-void deleteDetached(XMLNode *node)
-{
-    node->parent = nullptr;
-    node->nextSibling = nullptr;
-    delete node;
+    return chain;
 }
 
 } // namespace
@@ -100,12 +92,17 @@ void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table
         return;
     }
     ++m_depth;
+    XMLNode *const callersBefore = m_before;
+    XMLNode *parent = node->parent;
+    XMLNode *previous = nullptr;
     while (node) {
         auto *element = dynamic_cast<XMLElement *>(node);
         if (!element) {
+            previous = node;
             node = node->nextSibling;
             continue;
         }
+        m_before = previous;
         if (expandAll)
             expandAttributes(element, table);
         const char *tag = element->tagName();
@@ -142,7 +139,15 @@ void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table
             node = putFragment(element, fileName, table, expandAll);
         else
             node = keep(element, fileName, table, expandAll);
+        // The node before the next one is the last of whatever took the element's place.
+        XMLNode *scan = m_before ? m_before->nextSibling : parent ? parent->firstChild : nullptr;
+        previous = m_before;
+        while (scan && scan != node) {
+            previous = scan;
+            scan = scan->nextSibling;
+        }
     }
+    m_before = callersBefore;
     --m_depth;
 }
 
@@ -154,11 +159,31 @@ XMLNode *XmlPPTreeWalk::keep(XMLElement *element, const QString &fileName, const
     return element->nextSibling;
 }
 
+void XmlPPTreeWalk::replaceWith(XMLElement *element, XMLNode *chain)
+{
+    XMLNode *parent = element->parent;
+    XMLNode *after = element->nextSibling;
+    XMLNode **link = m_before ? &m_before->nextSibling : &parent->firstChild;
+    if (chain) {
+        XMLNode *last = chain;
+        for (XMLNode *node = chain; node; node = node->nextSibling) {
+            node->parent = parent;
+            last = node;
+        }
+        last->nextSibling = after;
+        *link = chain;
+    } else {
+        *link = after;
+    }
+    element->parent = nullptr;
+    element->nextSibling = nullptr;
+}
+
 XMLNode *XmlPPTreeWalk::remove(XMLElement *element)
 {
     XMLNode *next = element->nextSibling;
-    element->parent->removeChild(element);
-    deleteDetached(element);
+    replaceWith(element, nullptr);
+    delete element;
     return next;
 }
 
@@ -168,8 +193,8 @@ XMLNode *XmlPPTreeWalk::unwrap(XMLElement *element, XMLElement *chosen, const QS
     MacroMap local = table;
     walk(chosen->firstChild, fileName, local, expandAll);
     XMLNode *next = element->nextSibling;
-    moveChildrenAfter(chosen, element);
-    remove(element);
+    replaceWith(element, takeChildren(chosen));
+    delete element;
     return next;
 }
 
@@ -299,13 +324,12 @@ XMLNode *XmlPPTreeWalk::include(XMLElement *element, const QString &fileName, Ma
     }
     XMLNode *next = element->nextSibling;
     if (noRoot || is(included->tagName(), "envelope")) {
-        moveChildrenAfter(included, element);
-        deleteDetached(included);
-        remove(element);
-        return next;
+        replaceWith(element, takeChildren(included));
+        delete included;
+    } else {
+        replaceWith(element, included);
     }
-    element->parent->replaceChild(element, included);
-    deleteDetached(element);
+    delete element;
     return next;
 }
 

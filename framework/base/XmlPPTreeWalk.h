@@ -31,6 +31,8 @@ private:
     XMLNode *keep(XMLElement *element, const QString &fileName, const MacroMap &table,
                   bool expandAll);
     XMLNode *remove(XMLElement *element);
+    // Puts the chain (may be none) in the place of the element, which is left detached.
+    void replaceWith(XMLElement *element, XMLNode *chain);
     XMLNode *unwrap(XMLElement *element, XMLElement *chosen, const QString &fileName,
                     const MacroMap &table, bool expandAll);
     XMLNode *condition(XMLElement *element, bool negate, const QString &fileName, MacroMap &table,
@@ -59,6 +61,9 @@ private:
     void warning(const QString &message);
 
     XMLDocument *m_document = nullptr;
+    // The sibling before the element being handled at the current level, so that splicing
+    // never rescans a long list; each level of the walk puts back its caller's value.
+    XMLNode *m_before = nullptr;
     XMLPP2 *m_preprocessed = nullptr;
     QStringList m_includeStack;
     QStringList m_fragmentStack;

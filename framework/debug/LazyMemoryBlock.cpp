@@ -1,6 +1,7 @@
 #include "debug/LazyMemoryBlock.h"
 
 #include "debug/ByteOrder.h"
+#include "debug/DebugExpressionParser.h"
 
 #include <cstring>
 
@@ -11,9 +12,8 @@ constexpr int bufferSize = 9;
 
 } // namespace
 
-LazyMemoryBlock::LazyMemoryBlock(ReadHook read, WriteHook write, bool bigEndian, int space, std::uint32_t base)
-    : m_read(std::move(read))
-    , m_write(std::move(write))
+LazyMemoryBlock::LazyMemoryBlock(DebugExpressionParser &parser, bool bigEndian, int space, std::uint32_t base)
+    : m_parser(&parser)
     , m_bigEndian(bigEndian)
     , m_space(space)
     , m_base(base)
@@ -24,15 +24,16 @@ LazyMemoryBlock::~LazyMemoryBlock() = default;
 
 void LazyMemoryBlock::read(int n, void *dst)
 {
-    if (n > 0 && m_space >= 0 && m_space <= 3 && m_read)
-        m_read(m_space, address(), n, dst);
+    // The parser reaches nothing for a space outside 0 to 3.
+    if (n > 0)
+        m_parser->readMemory(m_space, address(), n, dst);
     m_cursor += n;
 }
 
 void LazyMemoryBlock::write(int n, const void *src)
 {
-    if (n > 0 && m_space >= 0 && m_space <= 3 && m_write)
-        m_write(m_space, address(), n, src);
+    if (n > 0)
+        m_parser->writeMemory(m_space, address(), n, src);
     m_cursor += n;
 }
 

@@ -3,18 +3,16 @@
 #include "debug/MemoryBlockInterface.h"
 
 #include <cstdint>
-#include <functional>
+
+class DebugExpressionParser;
 
 // A block that holds no bytes: every access goes to the target at base + cursor, through the
 // memory hooks of the parser that made it (spaces 0 to 3).
 class LazyMemoryBlock : public MemoryBlockInterface
 {
 public:
-    // (space, address, length, buffer) -> the hook's result; the parser binds its own hooks.
-    using ReadHook = std::function<int(int, std::uint32_t, int, void *)>;
-    using WriteHook = std::function<int(int, std::uint32_t, int, const void *)>;
-
-    LazyMemoryBlock(ReadHook read, WriteHook write, bool bigEndian, int space, std::uint32_t base);
+    // The parser owns the block, so it outlives it.
+    LazyMemoryBlock(DebugExpressionParser &parser, bool bigEndian, int space, std::uint32_t base);
     ~LazyMemoryBlock() override;
 
     int position() const override { return m_cursor; }
@@ -32,8 +30,7 @@ public:
 private:
     std::uint32_t address() const { return m_base + std::uint32_t(m_cursor); }
 
-    ReadHook m_read;
-    WriteHook m_write;
+    DebugExpressionParser *m_parser = nullptr;
     bool m_bigEndian = false;
     int m_space = 0;
     std::uint32_t m_base = 0;

@@ -1,5 +1,6 @@
 #include "project/ProjectSystem.h"
 
+#include "base/ProductIdentity.h"
 #include "editor/PunctuationProvider.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
@@ -557,7 +558,7 @@ QString ProjectSystem::toString(const char *text) const
 
 QString ProjectSystem::platformName() const
 {
-    return QStringLiteral("ZEZAR");
+    return QString::fromLatin1(productArchitecture());
 }
 
 bool ProjectSystem::isLibraryOrObject(const ProjectElement *, const QString &) const

@@ -322,6 +322,18 @@ public:
     virtual QString intermediateFilePath(const ProjectElement *node, const QString &configuration,
                                          const QString &fileName);
 
+    // --- Memory maps (ProjectSystemMemoryMaps.cpp) ---
+    // The cached map of a memory-map or section-placement file, read when needed; null when it
+    // cannot be read. The caller shares the map, so a later reload never frees it under them.
+    std::shared_ptr<class MemoryMap> memoryMap(const Path &path, const QString &macros, bool preprocess,
+                                               QString *error = nullptr);
+    class MemoryMapCache &memoryMapCache();
+
+private:
+    // Made on first use; shared_ptr so this header needs no complete type.
+    std::shared_ptr<class MemoryMapCache> m_memoryMapCache;
+    // --- end of memory maps ---
+
 public slots:
     void checkPackageDependencies();
 

@@ -1,6 +1,7 @@
 // The general property classes and the build-macro classes every project system has.
 #include "project/ProjectSystem.h"
 
+#include "base/ProductIdentity.h"
 #include "properties/MacroPropertyClass.h"
 #include "properties/PropertyClass.h"
 
@@ -78,7 +79,7 @@ constexpr GeneralRow generalRows[] = {
      "The wildcard patterns of the files and directories the dynamic folder leaves out.", nullptr,
      CommonOnly, 0},
     {G::Platform, "Platform", S, "Properties", "(Information)", "Platform",
-     "The platform the configuration builds for. $(Platform) is set to the value.", "ZEZAR", ReadOnly, 0},
+     "The platform the configuration builds for. $(Platform) is set to the value.", nullptr, ReadOnly, 0},
     {G::ProjectDirectory, "project_directory", S, "General", "Build Options", "Project Directory",
      "The directory of the project, relative to the directory that holds the project file. "
      "$(ProjectDir) is set to its absolute path.",
@@ -279,6 +280,9 @@ void createRows(const GeneralRow (&rows)[N], std::array<std::unique_ptr<Property
             QString::fromLatin1(row.title), description, textOf(row.defaultValue), row.order);
 
         switch (row.which) {
+        case G::Platform:
+            propertyClass->setDefaultValue(QString::fromLatin1(productArchitecture()));
+            break;
         case G::FileTypeProperty:
             // Joined and split again, so a name holding ':' gives several entries.
             propertyClass->setEnumerates(

@@ -10,6 +10,7 @@
 
 #include <QDomElement>
 #include <QDomNamedNodeMap>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -176,7 +177,12 @@ void PropertyClassList::expandMacros(XMLElement *element, const QMap<QString, QS
         const char *value = attributes[i].value;
         if (!value || !std::strchr(value, '$'))
             continue;
-        const QByteArray expanded = expander.expand(QString::fromLatin1(value)).toLatin1();
+        // The tree keeps UTF-8; bytes that are not UTF-8 pass through as they are.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(QByteArrayView(value));
+        const bool isUtf8 = !utf8.hasError();
+        const QString result = expander.expand(isUtf8 ? text : QString::fromLatin1(value));
+        const QByteArray expanded = isUtf8 ? result.toUtf8() : result.toLatin1();
         if (expanded == value)
             continue;
         const char *name = attributes[i].name;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -293,20 +294,20 @@ TEST_F(XmlPPTest, TreeWalkIncludes)
 {
     const TreeCase cases[] = {
         {"relative names follow the including file",
-         R"~(<r><include filename="inc/part.xml"/><z/></r>)~", "v=1", false,
-         {{"inc/part.xml", R"~(<part k="1"><if v="1"><p/></if><include filename="sub.xml"/></part>)~"},
+         R"~(<r><include filename="inc/chunk.xml"/><z/></r>)~", "v=1", false,
+         {{"inc/chunk.xml", R"~(<chunk k="1"><if v="1"><p/></if><include filename="sub.xml"/></chunk>)~"},
           {"inc/sub.xml", "<sub/>"}},
-         R"~(<r><part k="1"><p/><sub/></part><z/></r>)~", {}},
+         R"~(<r><chunk k="1"><p/><sub/></chunk><z/></r>)~", {}},
         {"the included root is not dispatched", R"~(<r><include filename="if.xml"/></r>)~", "", false,
          {{"if.xml", R"~(<if v="1"><a/></if>)~"}}, R"~(<r><if v="1"><a/></if></r>)~", {}},
-        {"no_root keeps only the children", R"~(<r><include filename="part.xml" no_root=""/><z/></r>)~",
-         "", false, {{"part.xml", "<part><a/><b/></part>"}}, "<r><a/><b/><z/></r>", {}},
+        {"no_root keeps only the children", R"~(<r><include filename="chunk.xml" no_root=""/><z/></r>)~",
+         "", false, {{"chunk.xml", "<chunk><a/><b/></chunk>"}}, "<r><a/><b/><z/></r>", {}},
         {"an envelope root is unwrapped", R"~(<r><include filename="env.xml"/></r>)~", "", false,
          {{"env.xml", "<envelope><a/><b/></envelope>"}}, "<r><a/><b/></r>", {}},
         {"an envelope elsewhere is an ordinary element", R"~(<r><envelope><a/></envelope></r>)~", "",
          false, {}, "<r><envelope><a/></envelope></r>", {}},
         {"the name is expanded in expand-all mode", R"~(<r><include filename="$(f)"/></r>)~",
-         "f=part.xml", true, {{"part.xml", R"~(<part v="$(f)"/>)~"}}, R"~(<r><part v="part.xml"/></r>)~", {}},
+         "f=chunk.xml", true, {{"chunk.xml", R"~(<chunk v="$(f)"/>)~"}}, R"~(<r><chunk v="chunk.xml"/></r>)~", {}},
         {"macros with expand_macros reach the included content only",
          R"~(<r><include filename="m.xml" expand_macros="" macros="w=5;q=a\;b"/><after a="$(w)"/></r>)~", "",
          false, {{"m.xml", R"~(<m n="$(w)"><c v="$(q)"/></m>)~"}},
@@ -319,8 +320,8 @@ TEST_F(XmlPPTest, TreeWalkIncludes)
         {"inherit_attributes copies named attributes",
          R"~(<r><include filename="p.xml" inherit_attributes="id;;gone" id="7"/></r>)~", "", false,
          {{"p.xml", R"~(<p k="1"/>)~"}}, R"~(<r><p k="1" id="7"/></r>)~", {}},
-        {"an included root as the document root", R"~(<include filename="part.xml"/>)~", "", false,
-         {{"part.xml", "<part><a/></part>"}}, "<part><a/></part>", {}},
+        {"an included root as the document root", R"~(<include filename="chunk.xml"/>)~", "", false,
+         {{"chunk.xml", "<chunk><a/></chunk>"}}, "<chunk><a/></chunk>", {}},
         {"include without a file name stays", R"~(<r><include><a/></include></r>)~", "", false, {},
          "<r><include><a/></include></r>",
          {"XmlPP::processConditionals(): missing filename in <include>"}},
@@ -507,6 +508,21 @@ TEST_F(XmlPPTest, TreeWalkBoundsTheRepetitionsOfNestedLoops)
               "XmlPP::processConditionals(): <for> exceeds the limit of 100000 repetitions");
 }
 
+TEST_F(XmlPPTest, TreeWalkSplicesLongListsWithoutRescanning)
+{
+    CollectingDocument document;
+    QElapsedTimer timer;
+    timer.start();
+    const QString out = runTree(
+        document,
+        R"~(<r><for index="i" start="0" end="100000" incr="1"><if v="1"><a/></if></for><z/></r>)~",
+        "v=1", false);
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(out.count(QStringLiteral("<a/>")), 100000);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("<a/><z/></r>")));
+    EXPECT_TRUE(document.warnings.isEmpty());
+}
+
 TEST_F(XmlPPTest, TreeWalkStopsAtDeepNesting)
 {
     QByteArray input;
@@ -597,10 +613,10 @@ TEST_F(XmlPPTest, DomWalk)
          R"~(<r><expand_definition name="q"/><ifdef name="q"><y/></ifdef></r>)~", "", false, {}, "<r><y/></r>"},
         {"tree-only elements are ordinary", R"~(<r><ifex expression="1==1"><a/></ifex><for index="i"/></r>)~", "",
          false, {}, R"~(<r><ifex expression="1==1"><a/></ifex><for index="i"/></r>)~"},
-        {"include with relative names", R"~(<r><include filename="inc/part.xml"/><z/></r>)~", "v=1", false,
-         {{"inc/part.xml", R"~(<part><if v="1"><p/></if><include filename="sub.xml" no_root=""/></part>)~"},
+        {"include with relative names", R"~(<r><include filename="inc/chunk.xml"/><z/></r>)~", "v=1", false,
+         {{"inc/chunk.xml", R"~(<chunk><if v="1"><p/></if><include filename="sub.xml" no_root=""/></chunk>)~"},
           {"inc/sub.xml", "<sub><s/></sub>"}},
-         "<r><part><p/><s/></part><z/></r>"},
+         "<r><chunk><p/><s/></chunk><z/></r>"},
         {"include with macros", R"~(<r><include filename="m.xml" expand_macros="" macros="w=5;q=a\;b"/><after a="$(w)" expand_attributes="a"/></r>)~",
          "", false, {{"m.xml", R"~(<m n="$(w)"><c v="$(q)"/></m>)~"}},
          R"~(<r><m n="5"><c v="a;b"/></m><after a="$(w)"/></r>)~"},

@@ -1,5 +1,7 @@
 #include "debug/LazyMemoryBlock.h"
 
+#include "DebugTargetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,52 +9,38 @@
 
 namespace {
 
-// A target of 64 bytes in space 1 at 0x1000, logging the accesses.
+using Accesses = std::vector<TargetAccess>;
+
+// Space 1 of the target, whose bytes start at 0x1000.
 struct FakeTarget
 {
-    std::uint8_t memory[64] = {};
-    std::vector<std::pair<std::uint32_t, int>> reads;
-    std::vector<std::pair<std::uint32_t, int>> writes;
+    explicit FakeTarget(bool bigEndian) : parser(bigEndian) {}
 
-    LazyMemoryBlock block(bool bigEndian, int space = 1)
-    {
-        return LazyMemoryBlock(
-            [this](int s, std::uint32_t a, int n, void *dst) {
-                EXPECT_EQ(s, 1);
-                reads.emplace_back(a, n);
-                std::memcpy(dst, memory + (a - 0x1000), std::size_t(n));
-                return n;
-            },
-            [this](int s, std::uint32_t a, int n, const void *src) {
-                EXPECT_EQ(s, 1);
-                writes.emplace_back(a, n);
-                std::memcpy(memory + (a - 0x1000), src, std::size_t(n));
-                return n;
-            },
-            bigEndian, space, 0x1000);
-    }
+    LazyMemoryBlock block(int space = 1) { return LazyMemoryBlock(parser, parser.bigEndian(), space, 0x1000); }
+    std::uint8_t *memory() { return parser.memory[1].data(); }
+
+    MemoryTargetParser parser;
 };
 
 } // namespace
 
 TEST(LazyMemoryBlockTest, EveryAccessGoesToTheTarget)
 {
-    FakeTarget t;
-    std::memcpy(t.memory, "\x12\x34\x56\x78", 4);
-    LazyMemoryBlock block = t.block(true);
+    FakeTarget t(true);
+    std::memcpy(t.memory(), "\x12\x34\x56\x78", 4);
+    LazyMemoryBlock block = t.block();
     EXPECT_EQ(block.readValue(2), 0x1234u);
     EXPECT_EQ(block.position(), 2);
     block.writeValue(0xABCD, 2);
-    EXPECT_EQ(t.memory[2], 0xAB);
-    EXPECT_EQ(t.reads, (std::vector<std::pair<std::uint32_t, int>>{{0x1000, 2}}));
-    EXPECT_EQ(t.writes, (std::vector<std::pair<std::uint32_t, int>>{{0x1002, 2}}));
+    EXPECT_EQ(t.memory()[2], 0xAB);
+    EXPECT_EQ(t.parser.accesses, (Accesses{{1, 0x1000, 2, false}, {1, 0x1002, 2, true}}));
 }
 
 TEST(LazyMemoryBlockTest, StringsAndBitFieldsKeepTheCursor)
 {
-    FakeTarget t;
-    std::memcpy(t.memory + 8, "abcd", 4);
-    LazyMemoryBlock block = t.block(false);
+    FakeTarget t(false);
+    std::memcpy(t.memory() + 8, "abcd", 4);
+    LazyMemoryBlock block = t.block();
     block.seek(8);
     char out[4];
     block.readString(4, out);
@@ -63,16 +51,17 @@ TEST(LazyMemoryBlockTest, StringsAndBitFieldsKeepTheCursor)
     EXPECT_EQ(block.position(), 8);
     block.seek(0);
     EXPECT_EQ(block.readBitField(12, 4, 4, 3), 0x5u);
-    EXPECT_EQ(t.writes.back(), (std::pair<std::uint32_t, int>{0x100C, 4}));
+    EXPECT_EQ(t.parser.accesses.back(), (TargetAccess{1, 0x100C, 4, false}));
+    EXPECT_EQ(t.parser.accesses.end()[-2], (TargetAccess{1, 0x100C, 4, true}));
 }
 
 TEST(LazyMemoryBlockTest, SpacesOutsideTheTargetReadNothingButMove)
 {
-    FakeTarget t;
-    LazyMemoryBlock block = t.block(false, 7);
+    FakeTarget t(false);
+    LazyMemoryBlock block = t.block(7);
     char out[4] = {'x', 'x', 'x', 'x'};
     block.read(4, out);
     EXPECT_EQ(out[0], 'x');
     EXPECT_EQ(block.position(), 4);
-    EXPECT_TRUE(t.reads.empty());
+    EXPECT_TRUE(t.parser.accesses.empty());
 }
