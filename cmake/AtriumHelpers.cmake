@@ -17,6 +17,7 @@ function(atrium_tests name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE framework Qt6::Test GTest::gtest GTest::gtest_main ${ARG_LIBRARIES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE
         ATRIUM_STAGE_BIN="${ATRIUM_STAGE_BIN}"
         ATRIUM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -9,7 +9,7 @@ PACKAGES=(
     libgtest-dev googletest
     zlib1g-dev libbz2-dev
     gcc-riscv64-unknown-elf binutils-riscv64-unknown-elf picolibc-riscv64-unknown-elf
-    libxml2-utils socat python3
+    libxml2-utils socat python3 openssl
 )
 
 missing=()

@@ -208,6 +208,48 @@ private:
 
 enum Length { plainLength, charLength, shortLength, longLength, longLongLength, longDoubleLength };
 
+enum LengthSet { PrintfLengths, ScanfLengths };
+
+// Reads the length modifier of a directive: printf knows j, z and t, scanf knows L.
+int readLengthModifier(const QByteArray &format, qsizetype &at, LengthSet set)
+{
+    switch (formatChar(format, at)) {
+    case 'h':
+        ++at;
+        if (formatChar(format, at) == 'h') {
+            ++at;
+            return charLength;
+        }
+        return shortLength;
+    case 'l':
+        ++at;
+        if (formatChar(format, at) == 'l') {
+            ++at;
+            return longLongLength;
+        }
+        return longLength;
+    case 'j':
+        if (set != PrintfLengths)
+            break;
+        ++at;
+        return longLongLength;
+    case 'z':
+    case 't':
+        if (set != PrintfLengths)
+            break;
+        ++at;
+        return plainLength;
+    case 'L':
+        if (set != ScanfLengths)
+            break;
+        ++at;
+        return longDoubleLength;
+    default:
+        break;
+    }
+    return plainLength;
+}
+
 void Formatter::field(const Directive &d, const std::string &sign, const std::string &body,
                       bool zeroPad)
 {
@@ -461,29 +503,7 @@ int Formatter::run(const QByteArray &format)
             }
         }
 
-        int length = plainLength;
-        switch (formatChar(format, at)) {
-        case 'h':
-            ++at;
-            length = shortLength;
-            if (formatChar(format, at) == 'h') {
-                ++at;
-                length = charLength;
-            }
-            break;
-        case 'l':
-            ++at;
-            length = longLength;
-            if (formatChar(format, at) == 'l') {
-                ++at;
-                length = longLongLength;
-            }
-            break;
-        case 'j': ++at; length = longLongLength; break;
-        case 'z':
-        case 't': ++at; break;
-        default: break;
-        }
+        const int length = readLengthModifier(format, at, PrintfLengths);
 
         const char conversion = formatChar(format, at);
         if (conversion == '\0')
@@ -863,27 +883,7 @@ int Scanner::run(const QByteArray &format)
                 ++at;
             }
             const int width = readField(format, at);
-            int length = plainLength;
-            switch (formatChar(format, at)) {
-            case 'h':
-                ++at;
-                length = shortLength;
-                if (formatChar(format, at) == 'h') {
-                    ++at;
-                    length = charLength;
-                }
-                break;
-            case 'l':
-                ++at;
-                length = longLength;
-                if (formatChar(format, at) == 'l') {
-                    ++at;
-                    length = longLongLength;
-                }
-                break;
-            case 'L': ++at; length = longDoubleLength; break;
-            default: break;
-            }
+            const int length = readLengthModifier(format, at, ScanfLengths);
             const char conversion = formatChar(format, at);
             ++at;
             switch (conversion) {

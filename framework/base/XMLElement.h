@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <vector>
 
 // One attribute of an element; both strings are owned by the element. The value may be absent.
@@ -41,3 +42,19 @@ private:
     char *m_tagName = nullptr;
     XMLAttributeList m_attributes;
 };
+
+// Whether the element's tag name is exactly the given one.
+inline bool hasTag(const XMLElement &element, const char *tag)
+{
+    return std::strcmp(element.tagName(), tag) == 0;
+}
+
+// Calls action for each element child of a node in order, skipping other kinds of node.
+template<typename Action>
+void forEachChildElement(const XMLNode &node, Action action)
+{
+    for (const XMLNode *child = node.firstChild; child; child = child->nextSibling) {
+        if (const auto *element = dynamic_cast<const XMLElement *>(child))
+            action(*element);
+    }
+}

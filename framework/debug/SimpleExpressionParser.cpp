@@ -21,52 +21,51 @@ SimpleExpressionParser *SimpleExpressionParser::instance()
     return shared;
 }
 
-uint64_t SimpleExpressionParser::evaluateInteger(const QString &text, bool *ok)
+namespace {
+
+// Evaluates the text and answers read(value) when accepts(value) holds; otherwise (or on a
+// parse error) the empty result, with *ok telling which it was.
+template <typename Result, typename Accepts, typename Read>
+Result evaluateAs(SimpleExpressionParser &parser, const QString &text, bool *ok, Accepts accepts, Read read)
 {
     if (ok)
         *ok = false;
     try {
-        const ExpressionValue value = evaluate(text);
-        if (!value.isNumeric())
-            return 0;
+        const ExpressionValue value = parser.evaluate(text);
+        if (!accepts(value))
+            return Result();
         if (ok)
             *ok = true;
-        return value.rawBits();
+        return read(value);
     } catch (const ParserException &) {
-        return 0;
+        return Result();
     }
+}
+
+bool isNumeric(const ExpressionValue &value)
+{
+    return value.isNumeric();
+}
+
+} // namespace
+
+uint64_t SimpleExpressionParser::evaluateInteger(const QString &text, bool *ok)
+{
+    return evaluateAs<uint64_t>(*this, text, ok, isNumeric,
+                                [](const ExpressionValue &value) { return value.rawBits(); });
 }
 
 int64_t SimpleExpressionParser::evaluateSigned(const QString &text, bool *ok)
 {
-    if (ok)
-        *ok = false;
-    try {
-        const ExpressionValue value = evaluate(text);
-        if (!value.isNumeric())
-            return 0;
-        if (ok)
-            *ok = true;
-        return value.toInt64();
-    } catch (const ParserException &) {
-        return 0;
-    }
+    return evaluateAs<int64_t>(*this, text, ok, isNumeric,
+                               [](const ExpressionValue &value) { return value.toInt64(); });
 }
 
 bool SimpleExpressionParser::evaluateBoolean(const QString &text, bool *ok)
 {
-    if (ok)
-        *ok = false;
-    try {
-        const ExpressionValue value = evaluate(text);
-        if (value.kind() != ExpressionValue::Boolean)
-            return false;
-        if (ok)
-            *ok = true;
-        return value.toBool();
-    } catch (const ParserException &) {
-        return false;
-    }
+    return evaluateAs<bool>(
+        *this, text, ok, [](const ExpressionValue &value) { return value.kind() == ExpressionValue::Boolean; },
+        [](const ExpressionValue &value) { return value.toBool(); });
 }
 
 MarkerType *SimpleExpressionParser::lookupScopedSymbol(const QStringList &names)

@@ -11,7 +11,9 @@ PropertyValue *PrivateConfigurationsProjectPropertyValue::clone()
 
 void PrivateConfigurationsProjectPropertyValue::setValue(const QString &text)
 {
-    setSolutionConfigurations(text, true);
+    if (projectSystem)
+        projectSystem->setConfigurations(projectSystem->solutionOf(element()),
+                                         text.split(QLatin1Char(';'), Qt::SkipEmptyParts), ProjectSystem::IncludePrivate);
 }
 
 QString PrivateConfigurationsProjectPropertyValue::value() const

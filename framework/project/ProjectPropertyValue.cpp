@@ -7,7 +7,6 @@
 namespace {
 
 const QString commonConfiguration = QStringLiteral("Common");
-const QString hiddenKey = QStringLiteral("hidden");
 
 QString boundConfiguration(const PropertyClass *propertyClass, const QString &configuration)
 {
@@ -24,6 +23,7 @@ ProjectPropertyValue::ProjectPropertyValue(PropertyClass *propertyClass, const Q
     , m_element(element)
     , m_configuration(boundConfiguration(propertyClass, configuration))
 {
+    setDeleteWithList(true);
 }
 
 ProjectPropertyValue::~ProjectPropertyValue() = default;
@@ -60,38 +60,4 @@ QString ProjectPropertyValue::value() const
     if (!projectSystem)
         return propertyClass()->defaultValue();
     return projectSystem->propertyValue(m_element, propertyClass(), m_configuration);
-}
-
-void ProjectPropertyValue::setSolutionConfigurations(const QString &text, bool hidden)
-{
-    if (!projectSystem)
-        return;
-    ProjectSystem &system = *projectSystem;
-    ProjectElement *solution = system.solutionOf(m_element);
-    if (!solution)
-        return;
-    const QStringList wanted = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const QStringList current = system.configurationNames(
-        solution, hidden ? ProjectSystem::IncludePrivate : ProjectSystem::IncludePublic);
-    for (const QString &name : wanted) {
-        if (name == commonConfiguration || current.contains(name))
-            continue;
-        // A configuration of the other kind changes kind rather than getting a twin.
-        ProjectElement *configurationElement = solution->findConfiguration(name);
-        if (!configurationElement)
-            configurationElement = system.addConfiguration(solution, name);
-        if (hidden)
-            configurationElement->setProperty(hiddenKey, QStringLiteral("Yes"));
-        else if (configurationElement->hasProperty(hiddenKey))
-            configurationElement->removeProperty(hiddenKey);
-    }
-    for (const QString &name : current) {
-        if (name == commonConfiguration || wanted.contains(name))
-            continue;
-        if (ProjectElement *configurationElement = solution->findConfiguration(name)) {
-            system.removeChild(solution, configurationElement);
-            delete configurationElement;
-        }
-    }
-    emit system.configurationsChanged(solution);
 }

@@ -12,7 +12,8 @@ class ProjectElement;
 class ProjectPropertyValue : public PropertyValue
 {
 public:
-    // A class that is not per-configuration reads and writes "Common" whatever is asked.
+    // A class that is not per-configuration reads and writes "Common" whatever is asked. Owning
+    // and non-owning lists alike delete the value with them.
     ProjectPropertyValue(PropertyClass *propertyClass, const QString &configuration, ProjectElement *element);
     ~ProjectPropertyValue() override;
 
@@ -25,11 +26,6 @@ public:
 
     ProjectElement *element() const { return m_element; }
     const QString &configuration() const { return m_configuration; }
-
-protected:
-    // Makes the public (hidden clear) or private configurations of the element's solution
-    // exactly the ";"-separated names of the text, then signals the change.
-    void setSolutionConfigurations(const QString &text, bool hidden);
 
 private:
     ProjectElement *m_element = nullptr;

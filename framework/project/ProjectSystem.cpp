@@ -421,8 +421,8 @@ void ProjectSystem::forgetElement(const ProjectElement *element)
     });
 }
 
-bool ProjectSystem::isPropertyUpToDate(const ProjectElement *element, const PropertyClass *propertyClass,
-                                       const QString &configuration, const QDateTime &time) const
+bool ProjectSystem::propertyUnchangedSince(const ProjectElement *element, const PropertyClass *propertyClass,
+                                           const QString &configuration, const QDateTime &time) const
 {
     if (!element || !propertyClass)
         return true;

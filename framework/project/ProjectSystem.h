@@ -19,6 +19,7 @@ class PropertyClass;
 class PropertyValueGroupClass;
 class PropertyValueGroupFile;
 class PropertyValueGroupFileRegistry;
+class PropertyValueList;
 
 // One entry of the property-change log: what a setter or a reset changed, with enough to put
 // it back. The element is purged from the log when it is destroyed.
@@ -191,8 +192,10 @@ public:
     void forgetElement(const ProjectElement *element);
     // False (changed) when the log holds a newer change of the class on the element or an
     // enclosing one, in the configuration, "Common" or one the configuration inherits.
-    bool isPropertyUpToDate(const ProjectElement *element, const PropertyClass *propertyClass,
-                            const QString &configuration, const QDateTime &time) const;
+    bool propertyUnchangedSince(const ProjectElement *element, const PropertyClass *propertyClass,
+                                const QString &configuration, const QDateTime &time) const;
+    // Read-only full path, date created and date modified of a file, in a list that owns them.
+    std::unique_ptr<PropertyValueList> fileInformationValues(const QString &filePath) const;
 
     // --- Configurations and property lookup ---
     QString propertyValue(const ProjectElement *node, const PropertyClass *propertyClass,
@@ -216,6 +219,9 @@ public:
     QStringList inheritedConfigurations(const ProjectElement *node, const QString &configuration) const;
     void setInheritedConfigurations(ProjectElement *node, const QString &configuration,
                                     const QStringList &names);
+    // Makes the solution's public (IncludePublic) or private (IncludePrivate) configurations
+    // exactly the names, then signals the change.
+    void setConfigurations(ProjectElement *solution, const QStringList &names, int selector);
     bool renameConfiguration(ProjectElement *node, const QString &oldName, const QString &newName);
 
     // --- Registry of property classes ---

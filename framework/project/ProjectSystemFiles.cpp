@@ -1,13 +1,20 @@
 #include "project/ProjectSystem.h"
 
+#include "base/TextFormatting.h"
 #include "packages/PackageArchive.h"
 #include "project/ProjectElement.h"
 #include "properties/PropertyClassList.h"
+#include "properties/PropertyValueList.h"
+#include "properties/SimplePropertyValue.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -382,4 +389,25 @@ bool ProjectSystem::readListFile(const QString &fileName, QStringList &list)
         list.append(QString::fromLocal8Bit(line));
     }
     return true;
+}
+
+std::unique_ptr<PropertyValueList> ProjectSystem::fileInformationValues(const QString &filePath) const
+{
+    auto list = std::make_unique<PropertyValueList>(true);
+    const QFileInfo info(filePath);
+    // Not every file system keeps a birth time; the last status change is the old stand-in.
+    QDateTime created = info.birthTime();
+    if (!created.isValid())
+        created = info.metadataChangeTime();
+    const std::pair<GeneralProperty, QString> rows[] = {
+        {FullPath, filePath},
+        {DateCreated, dateTimeText(created)},
+        {DateModified, dateTimeText(info.lastModified())},
+    };
+    for (const auto &[which, text] : rows) {
+        auto *value = new SimplePropertyValue(generalProperty(which), text);
+        value->setReadOnly(true);
+        list->append(value);
+    }
+    return list;
 }

@@ -19,7 +19,7 @@ void ProjectSystem::createPropertyGroupFiles()
 void ProjectSystem::clearPropertyGroupFiles()
 {
     if (m_propertyGroupFiles)
-        m_propertyGroupFiles->clear();
+        m_propertyGroupFiles->clearPropertyGroupFiles();
 }
 
 void ProjectSystem::addPropertyGroupMacros(const ProjectElement *node, const QString &configuration,

@@ -208,6 +208,35 @@ void ProjectSystem::setInheritedConfigurations(ProjectElement *node, const QStri
     emit configurationsChanged(solution);
 }
 
+void ProjectSystem::setConfigurations(ProjectElement *solution, const QStringList &names, int selector)
+{
+    if (!solution || (selector != IncludePublic && selector != IncludePrivate))
+        return;
+    const bool hidden = selector == IncludePrivate;
+    const QStringList current = configurationNames(solution, selector);
+    for (const QString &name : names) {
+        if (name == commonName || current.contains(name))
+            continue;
+        // A configuration of the other kind changes kind rather than getting a twin.
+        ProjectElement *holder = solution->findConfiguration(name);
+        if (!holder)
+            holder = addConfiguration(solution, name);
+        if (hidden)
+            holder->setProperty(hiddenKey, QStringLiteral("Yes"));
+        else if (holder->hasProperty(hiddenKey))
+            holder->removeProperty(hiddenKey);
+    }
+    for (const QString &name : current) {
+        if (name == commonName || names.contains(name))
+            continue;
+        if (ProjectElement *holder = solution->findConfiguration(name)) {
+            removeChild(solution, holder);
+            delete holder;
+        }
+    }
+    emit configurationsChanged(solution);
+}
+
 bool ProjectSystem::renameConfiguration(ProjectElement *node, const QString &oldName, const QString &newName)
 {
     return node && node->renameConfiguration(oldName, newName);

@@ -30,7 +30,7 @@ PropertyValueGroupClass *ProjectSystem::findPropertyGroup(const ProjectElement *
     const QString path = expandMacros(
         node, propertyValue(node, generalProperty(PropertyGroupsFilePath), commonConfiguration), commonConfiguration);
     PropertyValueGroupFile *file = m_propertyGroupFiles->find(path);
-    return file ? file->findGroupClass(groupName) : nullptr;
+    return file ? file->findGroup(groupName) : nullptr;
 }
 
 void ProjectSystem::setPropertyGroupValue(ProjectElement *node, const QString &configuration,

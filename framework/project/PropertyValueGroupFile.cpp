@@ -15,27 +15,6 @@ namespace {
 
 const QString commonConfiguration = QStringLiteral("Common");
 
-bool hasTag(const XMLElement &element, const char *tag)
-{
-    const char *name = element.tagName();
-    return name && std::strcmp(name, tag) == 0;
-}
-
-QString attributeText(const XMLElement &element, const char *name)
-{
-    return QString::fromUtf8(element.attribute(name));
-}
-
-// The element children of a node, skipping text and comments.
-template<typename Action>
-void forEachChildElement(const XMLNode &node, Action action)
-{
-    for (const XMLNode *child = node.firstChild; child; child = child->nextSibling) {
-        if (const auto *element = dynamic_cast<const XMLElement *>(child))
-            action(*element);
-    }
-}
-
 QString expanded(const ProjectElement *node, const QString &text, const QString &configuration)
 {
     return projectSystem ? projectSystem->expandMacros(node, text, configuration) : text;
@@ -50,57 +29,49 @@ PropertyValueGroupFile::PropertyValueGroupFile(const QString &path)
 
 PropertyValueGroupFile::~PropertyValueGroupFile() = default;
 
-bool PropertyValueGroupFile::read(bool fromLibrary)
+bool PropertyValueGroupFile::load(bool fromLibrary)
 {
     auto document = std::make_unique<XMLDocument>(false);
     if (!loadPreprocessedXml(document.get(), m_path, QString(), false) || !document->root)
         return false;
-    m_timeStamp = QFileInfo(m_path).lastModified();
+    if (!m_pinned)
+        m_timeStamp = QFileInfo(m_path).lastModified();
     m_document = std::move(document);
-    forEachChildElement(*m_document->root, [this, fromLibrary](const XMLElement &element) {
-        if (!hasTag(element, "group"))
-            return;
-        m_ownGroups.push_back(std::make_unique<PropertyValueGroupClass>(element, fromLibrary));
+    // As with the entries of a group, text between the groups ends the list.
+    for (const XMLNode *child = m_document->root->firstChild; child; child = child->nextSibling) {
+        const auto *element = dynamic_cast<const XMLElement *>(child);
+        if (!element)
+            break;
+        if (!hasTag(*element, "group"))
+            continue;
+        m_ownGroups.push_back(std::make_unique<PropertyValueGroupClass>(*element, fromLibrary));
         m_groups.append(m_ownGroups.back().get());
-    });
+    }
     return true;
 }
 
 bool PropertyValueGroupFile::isUpToDate() const
 {
-    return QFileInfo(m_path).lastModified() == m_timeStamp;
+    return m_pinned || QFileInfo(m_path).lastModified() == m_timeStamp;
 }
 
-void PropertyValueGroupFile::addGroups(const QList<PropertyValueGroupClass *> &groups)
+void PropertyValueGroupFile::addClasses(const QList<PropertyValueGroupClass *> &groups)
 {
     m_groups.append(groups);
 }
 
-void PropertyValueGroupFile::removeGroups(const QList<PropertyValueGroupClass *> &groups)
+void PropertyValueGroupFile::removeClasses(const QList<PropertyValueGroupClass *> &groups)
 {
     m_groups.removeIf([&groups](PropertyValueGroupClass *group) { return groups.contains(group); });
 }
 
-PropertyValueGroupClass *PropertyValueGroupFile::findGroupClass(const QString &name) const
+PropertyValueGroupClass *PropertyValueGroupFile::findGroup(const QString &name) const
 {
     for (PropertyValueGroupClass *group : m_groups) {
-        if (group->groupElement() && attributeText(*group->groupElement(), "name") == name)
+        if (group->groupElement() && group->groupElement()->attributeText("name") == name)
             return group;
     }
     return nullptr;
-}
-
-const XMLElement *PropertyValueGroupFile::findGroupEntry(const PropertyValueGroupClass *group,
-                                                         const QString &name)
-{
-    if (!group || !group->groupElement())
-        return nullptr;
-    const XMLElement *found = nullptr;
-    forEachChildElement(*group->groupElement(), [&found, &name](const XMLElement &entry) {
-        if (!found && hasTag(entry, "groupEntry") && attributeText(entry, "name") == name)
-            found = &entry;
-    });
-    return found;
 }
 
 const XMLElement *PropertyValueGroupFile::chosenEntry(const PropertyValueGroupClass *group,
@@ -108,14 +79,14 @@ const XMLElement *PropertyValueGroupFile::chosenEntry(const PropertyValueGroupCl
 {
     if (!projectSystem)
         return nullptr;
-    return findGroupEntry(group, projectSystem->propertyValue(node, group, configuration));
+    return group ? group->findGroupEntry(projectSystem->propertyValue(node, group, configuration)) : nullptr;
 }
 
 bool PropertyValueGroupFile::applies(const XMLElement &item, const ProjectElement *node,
                                      const QString &configuration)
 {
     if (item.hasAttribute("configuration")) {
-        const QString wanted = attributeText(item, "configuration");
+        const QString wanted = item.attributeText("configuration");
         if (wanted != commonConfiguration && wanted != configuration
             && !(projectSystem && projectSystem->inheritedConfigurations(node, configuration).contains(wanted)))
             return false;
@@ -123,10 +94,10 @@ bool PropertyValueGroupFile::applies(const XMLElement &item, const ProjectElemen
     if (item.hasAttribute("property")) {
         // A condition on a property that no class describes never holds.
         const PropertyClass *propertyClass =
-            projectSystem ? projectSystem->findPropertyClass(attributeText(item, "property")) : nullptr;
+            projectSystem ? projectSystem->findPropertyClass(item.attributeText("property")) : nullptr;
         if (!propertyClass)
             return false;
-        if (projectSystem->propertyValue(node, propertyClass, configuration) != attributeText(item, "property_value"))
+        if (projectSystem->propertyValue(node, propertyClass, configuration) != item.attributeText("property_value"))
             return false;
     }
     return true;
@@ -151,9 +122,9 @@ void PropertyValueGroupFile::cdefines(const ProjectElement *node, const QString 
                                       QStringList &list) const
 {
     forEachChosenItem(node, configuration, "cdefine", [&list](const XMLElement &item) {
-        QString definition = QStringLiteral("-D") + attributeText(item, "name");
+        QString definition = QStringLiteral("-D") + item.attributeText("name");
         if (item.hasAttribute("value"))
-            definition += QLatin1Char('=') + attributeText(item, "value");
+            definition += QLatin1Char('=') + item.attributeText("value");
         list.append(definition);
     });
 }
@@ -165,13 +136,13 @@ void PropertyValueGroupFile::macros(const ProjectElement *node, const QString &c
         return;
     for (const PropertyValueGroupClass *group : m_groups) {
         const QString choice = projectSystem->propertyValue(node, group, configuration);
-        map.insert(attributeText(*group->groupElement(), "name"), choice);
-        const XMLElement *entry = findGroupEntry(group, choice);
+        map.insert(group->groupElement()->attributeText("name"), choice);
+        const XMLElement *entry = group->findGroupEntry(choice);
         if (!entry)
             continue;
         forEachChildElement(*entry, [&](const XMLElement &item) {
             if (hasTag(item, "macro") && applies(item, node, configuration))
-                map.insert(attributeText(item, "name"), attributeText(item, "value"));
+                map.insert(item.attributeText("name"), item.attributeText("value"));
         });
     }
 }
@@ -181,7 +152,7 @@ void PropertyValueGroupFile::includeOptions(const ProjectElement *node, const QS
 {
     forEachChosenItem(node, configuration, "cinclude", [&](const XMLElement &item) {
         if (item.hasAttribute("value"))
-            list.append(QStringLiteral("-I") + expanded(node, attributeText(item, "value"), configuration));
+            list.append(QStringLiteral("-I") + expanded(node, item.attributeText("value"), configuration));
     });
 }
 
@@ -190,7 +161,7 @@ QStringList PropertyValueGroupFile::includeDirectories(const ProjectElement *nod
     QStringList list;
     forEachChosenItem(node, configuration, "cinclude", [&](const XMLElement &item) {
         if (item.hasAttribute("value"))
-            list.append(expanded(node, attributeText(item, "value"), configuration));
+            list.append(expanded(node, item.attributeText("value"), configuration));
     });
     return list;
 }
@@ -199,7 +170,7 @@ QStringList PropertyValueGroupFile::libraries(const ProjectElement *node, const 
 {
     QStringList list;
     forEachChosenItem(node, configuration, "library", [&](const XMLElement &item) {
-        list.append(expanded(node, attributeText(item, "name"), configuration));
+        list.append(expanded(node, item.attributeText("name"), configuration));
     });
     return list;
 }
@@ -208,7 +179,7 @@ void PropertyValueGroupFile::packages(const ProjectElement *node, const QString 
                                       QStringList &list) const
 {
     forEachChosenItem(node, configuration, "package", [&](const XMLElement &item) {
-        list.append(expanded(node, attributeText(item, "name"), configuration));
+        list.append(expanded(node, item.attributeText("name"), configuration));
     });
 }
 
@@ -222,8 +193,8 @@ void PropertyValueGroupFile::applyChoices(ProjectElement *node, const QString &c
             continue;
         const QString choice = system.propertyValue(node, group, configuration);
         system.appendPropertyValue(node, commonConfiguration, system.generalProperty(ProjectSystem::Macros),
-                                   attributeText(*group->groupElement(), "name") + QLatin1Char('=') + choice);
-        const XMLElement *entry = findGroupEntry(group, choice);
+                                   group->groupElement()->attributeText("name") + QLatin1Char('=') + choice);
+        const XMLElement *entry = group->findGroupEntry(choice);
         if (!entry)
             continue;
         forEachChildElement(*entry, [&](const XMLElement &item) {
@@ -231,18 +202,18 @@ void PropertyValueGroupFile::applyChoices(ProjectElement *node, const QString &c
             QString text;
             if (hasTag(item, "cdefine")) {
                 target = QStringLiteral("c_preprocessor_definitions");
-                text = attributeText(item, "name");
+                text = item.attributeText("name");
                 if (item.hasAttribute("value"))
-                    text += QLatin1Char('=') + attributeText(item, "value");
+                    text += QLatin1Char('=') + item.attributeText("value");
             } else if (hasTag(item, "cinclude")) {
                 target = QStringLiteral("c_user_include_directories");
-                text = attributeText(item, "value");
+                text = item.attributeText("value");
             } else if (hasTag(item, "library")) {
                 target = QStringLiteral("linker_additional_files");
-                text = attributeText(item, "name");
+                text = item.attributeText("name");
             } else if (hasTag(item, "macro")) {
                 target = QStringLiteral("macros");
-                text = attributeText(item, "name") + QLatin1Char('=') + attributeText(item, "value");
+                text = item.attributeText("name") + QLatin1Char('=') + item.attributeText("value");
             } else {
                 return;
             }
@@ -252,7 +223,7 @@ void PropertyValueGroupFile::applyChoices(ProjectElement *node, const QString &c
             if (!targetClass)
                 return;
             const QString targetConfiguration =
-                item.hasAttribute("configuration") ? attributeText(item, "configuration") : commonConfiguration;
+                item.hasAttribute("configuration") ? item.attributeText("configuration") : commonConfiguration;
             system.appendPropertyValue(node, targetConfiguration, targetClass, text);
         });
     }

@@ -25,23 +25,23 @@ public:
     ~PropertyValueGroupFile();
 
     // Preprocesses the file and makes one group class per group element of its root. False
-    // when the file cannot be read or has no root element.
-    bool read(bool fromLibrary);
+    // when the file cannot be read or has no root element. A pinned file keeps its time stamp.
+    bool load(bool fromLibrary);
 
     const QString &path() const { return m_path; }
     const QDateTime &timeStamp() const { return m_timeStamp; }
+    // A pinned file counts as up to date whatever happens to it on disk.
+    bool isPinned() const { return m_pinned; }
+    void setPinned(bool pinned) { m_pinned = pinned; }
     bool isUpToDate() const;
 
     // Own groups in document order, then the merged ones.
-    const QList<PropertyValueGroupClass *> &groups() const { return m_groups; }
+    const QList<PropertyValueGroupClass *> &classes() const { return m_groups; }
     // Appends another file's groups; they stay owned by that file.
-    void addGroups(const QList<PropertyValueGroupClass *> &groups);
+    void addClasses(const QList<PropertyValueGroupClass *> &groups);
     // Drops merged groups from the list, before their file goes away.
-    void removeGroups(const QList<PropertyValueGroupClass *> &groups);
-    PropertyValueGroupClass *findGroupClass(const QString &name) const;
-
-    // The first groupEntry of the group whose name is exactly the text.
-    static const XMLElement *findGroupEntry(const PropertyValueGroupClass *group, const QString &name);
+    void removeClasses(const QList<PropertyValueGroupClass *> &groups);
+    PropertyValueGroupClass *findGroup(const QString &name) const;
     // The entry the group's value chooses at the node in the configuration.
     static const XMLElement *chosenEntry(const PropertyValueGroupClass *group, const ProjectElement *node,
                                          const QString &configuration);
@@ -66,6 +66,7 @@ private:
 
     QString m_path;
     QDateTime m_timeStamp;
+    bool m_pinned = false;
     std::unique_ptr<XMLDocument> m_document;
     std::vector<std::unique_ptr<PropertyValueGroupClass>> m_ownGroups;
     QList<PropertyValueGroupClass *> m_groups;

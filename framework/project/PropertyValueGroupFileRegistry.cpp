@@ -18,7 +18,7 @@ PropertyValueGroupFileRegistry::PropertyValueGroupFileRegistry() = default;
 
 PropertyValueGroupFileRegistry::~PropertyValueGroupFileRegistry()
 {
-    clear();
+    clearPropertyGroupFiles();
 }
 
 PropertyValueGroupFile *PropertyValueGroupFileRegistry::find(const QString &path)
@@ -36,7 +36,7 @@ PropertyValueGroupFile *PropertyValueGroupFileRegistry::find(const QString &path
         }
         retireIfStale(path);
         file = std::make_unique<PropertyValueGroupFile>(path);
-        if (!file->read(false))
+        if (!file->load(false))
             return nullptr;
     }
     addLibraryGroups(*file);
@@ -58,8 +58,8 @@ void PropertyValueGroupFileRegistry::addLibraryGroups(PropertyValueGroupFile &fi
             continue;
         retireIfStale(libraryPath);
         auto library = std::make_unique<PropertyValueGroupFile>(libraryPath);
-        if (library->read(true))
-            file.addGroups(library->groups());
+        if (library->load(true))
+            file.addClasses(library->classes());
         m_libraries.push_back(std::move(library));
     }
 }
@@ -75,19 +75,30 @@ void PropertyValueGroupFileRegistry::retireIfStale(const QString &path)
     m_current.erase(stale);
 }
 
-void PropertyValueGroupFileRegistry::clear()
+void PropertyValueGroupFileRegistry::clearPropertyGroupFiles()
 {
     // Merged groups leave every list before the files that own them go.
     for (const auto &library : m_libraries) {
         for (const auto &file : m_current)
-            file->removeGroups(library->groups());
+            file->removeClasses(library->classes());
         for (const auto &file : m_retired)
-            file->removeGroups(library->groups());
+            file->removeClasses(library->classes());
     }
     m_noGroupFile = nullptr;
     m_current.clear();
     m_retired.clear();
     m_libraries.clear();
+}
+
+PropertyValueGroupClass *PropertyValueGroupFileRegistry::findGroup(const PropertyValueGroupFile &file,
+                                                            const QString &name)
+{
+    return file.findGroup(name);
+}
+
+const QList<PropertyValueGroupClass *> &PropertyValueGroupFileRegistry::classes(const PropertyValueGroupFile &file)
+{
+    return file.classes();
 }
 
 void PropertyValueGroupFileRegistry::cdefines(const PropertyValueGroupFile &file, const ProjectElement *node,

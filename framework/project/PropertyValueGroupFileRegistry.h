@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class ProjectElement;
+class PropertyValueGroupClass;
 class PropertyValueGroupFile;
 
 // The property-group files read so far. A file is reused while its time stamp holds; a newer
@@ -24,13 +26,17 @@ public:
     // The file for the path, with the package libraries' groups after its own; an empty path
     // or "None" gives the file of the libraries' groups alone. Null when the file cannot be read.
     PropertyValueGroupFile *find(const QString &path);
-    void clear();
+    // Deletes every file; the merged library groups leave the other files' lists first so that
+    // each group is deleted once, by the file that read it.
+    void clearPropertyGroupFiles();
 
     int currentCount() const { return int(m_current.size()); }
     int retiredCount() const { return int(m_retired.size()); }
     int libraryCount() const { return int(m_libraries.size()); }
 
-    // Forwarders to the file's readers.
+    // Forwarders to the file's lookups and readers.
+    static PropertyValueGroupClass *findGroup(const PropertyValueGroupFile &file, const QString &name);
+    static const QList<PropertyValueGroupClass *> &classes(const PropertyValueGroupFile &file);
     static void cdefines(const PropertyValueGroupFile &file, const ProjectElement *node,
                          const QString &configuration, QStringList &list);
     static void macros(const PropertyValueGroupFile &file, const ProjectElement *node,
@@ -56,3 +62,6 @@ private:
     FileList m_libraries;
     PropertyValueGroupFile *m_noGroupFile = nullptr;
 };
+
+// The project system's registry goes by this name too.
+using PropertyGroupFiles = PropertyValueGroupFileRegistry;

@@ -1,5 +1,6 @@
 #include "project/PropertyValueGroupValue.h"
 
+#include "base/Settings.h"
 #include "base/XMLElement.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -12,34 +13,26 @@
 
 namespace {
 
-bool hasTag(const XMLElement &element, const char *tag)
-{
-    const char *name = element.tagName();
-    return name && std::strcmp(name, tag) == 0;
-}
-
-QString attributeText(const XMLElement &element, const char *name)
-{
-    return QString::fromUtf8(element.attribute(name));
-}
-
+// Walks the element children of an entry in order up to the first node of another kind, for
+// as long as the action answers true.
 template<typename Action>
-void forEachChildElement(const XMLNode &node, Action action)
+void forEachLeadingElement(const XMLElement &entry, Action action)
 {
-    for (const XMLNode *child = node.firstChild; child; child = child->nextSibling) {
-        if (const auto *element = dynamic_cast<const XMLElement *>(child))
-            action(*element);
+    for (const XMLNode *child = entry.firstChild; child; child = child->nextSibling) {
+        const auto *element = dynamic_cast<const XMLElement *>(child);
+        if (!element || !action(*element))
+            return;
     }
 }
 
 // Makes sure the file node of the item exists below the named folder with the item's file name.
 void applyFileItem(ProjectSystem &system, ProjectElement *node, const XMLElement &item)
 {
-    ProjectElement *folder = system.findFolder(node, attributeText(item, "folder"));
+    ProjectElement *folder = system.findFolder(node, item.attributeText("folder"));
     if (!folder)
         return;
-    const QString name = attributeText(item, "name");
-    const QString fileName = attributeText(item, "file_name");
+    const QString name = item.attributeText("name");
+    const QString fileName = item.attributeText("file_name");
     if (ProjectElement *file = system.findNodeByName(folder, name)) {
         if (file->fileName() != fileName)
             system.setFileNameProperty(file, fileName, true);
@@ -67,26 +60,44 @@ PropertyValue *PropertyValueGroupValue::clone()
 
 QString PropertyValueGroupValue::description() const
 {
-    QString text = m_groupClass ? m_groupClass->description() : QString();
+    QString text = propertyClass() ? propertyClass()->description() : QString();
+    const XMLElement *entry = m_groupClass ? m_groupClass->findGroupEntry(value()) : nullptr;
+    if (!entry || !entry->firstChild)
+        return text;
     text += QStringLiteral("<ul>");
-    if (const XMLElement *entry = PropertyValueGroupFile::findGroupEntry(m_groupClass, value())) {
-        forEachChildElement(*entry, [&text](const XMLElement &item) {
-            const bool hasName = item.hasAttribute("name");
-            const bool hasValue = item.hasAttribute("value");
-            QString shown;
-            if (hasName && hasValue)
-                shown = attributeText(item, "name") + QLatin1Char('=') + attributeText(item, "value");
-            else if (hasName)
-                shown = attributeText(item, "name");
-            else if (hasValue)
-                shown = attributeText(item, "value");
-            if (item.hasAttribute("configuration"))
-                shown += QStringLiteral(" (") + attributeText(item, "configuration") + QLatin1Char(')');
-            text += QStringLiteral("<li><b>") + QString::fromUtf8(item.tagName()) + QStringLiteral("</b> ") + shown;
-        });
-    }
+    forEachLeadingElement(*entry, [&text](const XMLElement &item) {
+        text += QStringLiteral("<li><b>") + QString::fromUtf8(item.tagName()) + QStringLiteral("</b> ");
+        if (item.hasAttribute("name")) {
+            text += escapeHtml(item.attributeText("name"));
+            if (item.hasAttribute("value"))
+                text += QLatin1Char('=') + escapeHtml(item.attributeText("value"));
+        } else if (item.hasAttribute("value")) {
+            text += escapeHtml(item.attributeText("value"));
+        }
+        if (item.hasAttribute("configuration"))
+            text += QLatin1Char('(') + escapeHtml(item.attributeText("configuration")) + QLatin1Char(')');
+        text += QStringLiteral("</li>");
+        return true;
+    });
     text += QStringLiteral("</ul>");
     return text;
+}
+
+QString PropertyValueGroupValue::groupPropertyValue(const QString &propertyName, const QString &configuration) const
+{
+    const XMLElement *entry = m_groupClass ? m_groupClass->findGroupEntry(value()) : nullptr;
+    if (!entry)
+        return QString();
+    QString result;
+    forEachLeadingElement(*entry, [&](const XMLElement &item) {
+        if (hasTag(item, "property") && item.attributeText("name") == propertyName
+            && item.attributeText("configuration") == configuration) {
+            result = item.attributeText("value");
+            return false;
+        }
+        return true;
+    });
+    return result;
 }
 
 void PropertyValueGroupValue::setValue(const QString &text)
@@ -96,22 +107,22 @@ void PropertyValueGroupValue::setValue(const QString &text)
     ProjectSystem &system = *projectSystem;
     ProjectElement *node = element();
     QString choice = text;
-    const XMLElement *entry = PropertyValueGroupFile::findGroupEntry(m_groupClass, choice);
+    const XMLElement *entry = m_groupClass->findGroupEntry(choice);
     if (!entry) {
         choice = m_groupClass->defaultValue();
-        entry = PropertyValueGroupFile::findGroupEntry(m_groupClass, choice);
+        entry = m_groupClass->findGroupEntry(choice);
     }
     bool needsPackageCheck = false;
     if (entry) {
         forEachChildElement(*entry, [&](const XMLElement &item) {
             if (hasTag(item, "property")) {
-                const PropertyClass *propertyClass = system.findPropertyClass(attributeText(item, "name"));
+                const PropertyClass *propertyClass = system.findPropertyClass(item.attributeText("name"));
                 if (!propertyClass)
                     return;
-                QString itemConfiguration = attributeText(item, "configuration");
+                QString itemConfiguration = item.attributeText("configuration");
                 if (itemConfiguration.isEmpty())
                     itemConfiguration = configuration();
-                system.setPropertyValue(node, propertyClass, itemConfiguration, attributeText(item, "value"));
+                system.setPropertyValue(node, propertyClass, itemConfiguration, item.attributeText("value"));
             } else if (hasTag(item, "file")) {
                 applyFileItem(system, node, item);
             } else if (hasTag(item, "package")) {

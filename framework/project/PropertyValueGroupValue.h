@@ -19,6 +19,9 @@ public:
     // The group's description and a list of what the chosen entry sets.
     QString description() const override;
     void setValue(const QString &text) override;
+    // The value of the chosen entry's property item for that property and configuration (an
+    // item without a configuration matches only the empty one); null when there is none.
+    QString groupPropertyValue(const QString &propertyName, const QString &configuration) const;
 
     PropertyValueGroupClass *groupClass() const { return m_groupClass; }
 

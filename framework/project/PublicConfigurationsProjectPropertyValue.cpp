@@ -11,7 +11,9 @@ PropertyValue *PublicConfigurationsProjectPropertyValue::clone()
 
 void PublicConfigurationsProjectPropertyValue::setValue(const QString &text)
 {
-    setSolutionConfigurations(text, false);
+    if (projectSystem)
+        projectSystem->setConfigurations(projectSystem->solutionOf(element()),
+                                         text.split(QLatin1Char(';'), Qt::SkipEmptyParts), ProjectSystem::IncludePublic);
 }
 
 QString PublicConfigurationsProjectPropertyValue::value() const

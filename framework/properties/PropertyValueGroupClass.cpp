@@ -14,6 +14,12 @@ QString pageText(const XMLElement &element)
                                         : QStringLiteral("General");
 }
 
+bool isGroupEntry(const XMLElement &element)
+{
+    const char *tag = element.tagName();
+    return tag && std::strcmp(tag, "groupEntry") == 0;
+}
+
 } // namespace
 
 PropertyValueGroupClass::PropertyValueGroupClass(const XMLElement &groupElement, bool fromLibrary)
@@ -42,3 +48,36 @@ PropertyValueGroupClass::PropertyValueGroupClass(const XMLElement &groupElement,
 }
 
 PropertyValueGroupClass::~PropertyValueGroupClass() = default;
+
+const XMLElement *PropertyValueGroupClass::findGroupEntry(const QString &name) const
+{
+    if (!m_groupElement)
+        return nullptr;
+    for (const XMLNode *child = m_groupElement->firstChild; child; child = child->nextSibling) {
+        const auto *entry = dynamic_cast<const XMLElement *>(child);
+        if (!entry)
+            break;
+        if (isGroupEntry(*entry) && entry->attributeText("name") == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+const XMLElement *PropertyValueGroupClass::findGroupEntryByPrefix(const QString &text) const
+{
+    if (const XMLElement *exact = findGroupEntry(text))
+        return exact;
+    if (!m_groupElement)
+        return nullptr;
+    for (const XMLNode *child = m_groupElement->firstChild; child; child = child->nextSibling) {
+        const auto *entry = dynamic_cast<const XMLElement *>(child);
+        if (!entry)
+            break;
+        if (isGroupEntry(*entry)
+            && text.startsWith(entry->attributeText("name"), Qt::CaseInsensitive))
+            return entry;
+        if (entry->hasAttribute("aka") && text.startsWith(entry->attributeText("aka"), Qt::CaseInsensitive))
+            return entry;
+    }
+    return nullptr;
+}

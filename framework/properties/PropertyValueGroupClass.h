@@ -14,6 +14,11 @@ public:
     ~PropertyValueGroupClass() override;
 
     const XMLElement *groupElement() const { return m_groupElement; }
+    // The first groupEntry whose name is exactly the text; null when none.
+    const XMLElement *findGroupEntry(const QString &name) const;
+    // The exact entry, else the first entry whose name, or any element whose aka, starts the
+    // text (ignoring case); null when none.
+    const XMLElement *findGroupEntryByPrefix(const QString &text) const;
     // True for groups read from a package's library folder.
     bool isFromLibrary() const { return m_fromLibrary; }
 

@@ -1,4 +1,5 @@
 #include "base/FileSystem.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,13 +14,6 @@
 #include <utime.h>
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray readFile(const QString &name)
 {

@@ -1,4 +1,5 @@
 #include "base/Path.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,13 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QStringList texts(const PathList &list)
 {

@@ -1,4 +1,5 @@
 #include "base/Process.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,13 +57,6 @@ QByteArray readFile(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll();
-}
-
-void writeFile(const QString &name, const QByteArray &data)
-{
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(data), data.size());
 }
 
 } // namespace

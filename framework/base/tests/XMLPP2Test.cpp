@@ -1,6 +1,8 @@
 #include "base/XMLPP2.h"
 
 #include "base/XMLElement.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/XMLTreeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,27 +24,6 @@ public:
     void warning(const QString &message) override { messages.append(message); }
     QStringList messages;
 };
-
-void writeFile(const QString &path, const char *text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), qint64(std::strlen(text)));
-}
-
-std::string tagOf(const XMLNode *node)
-{
-    const auto *element = dynamic_cast<const XMLElement *>(node);
-    return element ? element->tagName() : "(not an element)";
-}
-
-std::string attributeOf(const XMLNode *node, const char *name)
-{
-    const auto *element = dynamic_cast<const XMLElement *>(node);
-    const char *value = element ? element->attribute(name) : nullptr;
-    return value ? value : "(absent)";
-}
 
 // The tags of the element's children, each with its value attribute when it has one.
 std::string outline(const XMLNode *node)

@@ -1,6 +1,7 @@
 #include "base/XmlPP.h"
 
 #include "base/ProductIdentity.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,6 @@
 #include <cstring>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), text.size());
-}
 
 // The names of the root's child elements, space separated.
 QString childNames(const QDomDocument &document)

@@ -5,6 +5,7 @@
 #include "project/MemoryMapElement.h"
 #include "properties/PropertyClassList.h"
 #include "ProjectTreeFixture.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), text.size());
-}
 
 // Moves a file's modification time, so freshness tests need no waiting.
 void touch(const QString &path)

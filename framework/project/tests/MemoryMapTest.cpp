@@ -2,6 +2,8 @@
 
 #include "project/MemoryMapElement.h"
 #include "properties/PropertyClassList.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/XMLTreeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,27 +21,6 @@
 namespace {
 
 constexpr uid_t unprivilegedUser = 65534;
-
-void writeFile(const QString &path, const char *text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), qint64(std::strlen(text)));
-}
-
-std::string tagOf(const XMLNode *node)
-{
-    const auto *element = dynamic_cast<const XMLElement *>(node);
-    return element ? element->tagName() : "(not an element)";
-}
-
-std::string attributeOf(const XMLNode *node, const char *name)
-{
-    const auto *element = dynamic_cast<const XMLElement *>(node);
-    const char *value = element ? element->attribute(name) : nullptr;
-    return value ? value : "(absent)";
-}
 
 std::string childTags(const XMLNode *node)
 {

@@ -6,6 +6,7 @@
 #include "project/ProjectMacrosProjectPropertyValue.h"
 #include "project/ProjectPropertyValue.h"
 #include "project/PublicConfigurationsProjectPropertyValue.h"
+#include "properties/PropertyValueList.h"
 
 #include <QStringList>
 
@@ -171,6 +172,48 @@ TEST_F(ProjectPropertyValueTest, InheritedConfigurationsAreTheSolutionsTable)
               QStringLiteral("Debug;Common"));
     EXPECT_EQ(value.value(), QStringLiteral("Debug;Common"));
     EXPECT_EQ(system->inheritedConfigurations(file, QStringLiteral("Release")), (QStringList{"Debug", "Common"}));
+}
+
+TEST_F(ProjectPropertyValueTest, CommonValueLeavesOtherConfigurationsInherited)
+{
+    PropertyClass *type = general(ProjectSystem::ProjectType);
+    ASSERT_TRUE(type->isPerConfiguration());
+    ProjectPropertyValue inDebug(type, debug, project);
+    ProjectPropertyValue inCommon(type, common, project);
+    inCommon.setValue(QStringLiteral("Library"));
+    EXPECT_FALSE(inCommon.isInherited());
+    EXPECT_TRUE(inDebug.isInherited()) << "set in Common, not in Debug";
+    EXPECT_EQ(inDebug.value(), QStringLiteral("Library")) << "but it reads through Common";
+    inDebug.setValue(QStringLiteral("Executable"));
+    EXPECT_FALSE(inDebug.isInherited());
+    EXPECT_EQ(inCommon.value(), QStringLiteral("Library"));
+}
+
+TEST_F(ProjectPropertyValueTest, ListsDeleteProjectValuesWhetherOwningOrNot)
+{
+    // A value left behind would show as a leak under the sanitizer.
+    for (bool owning : {true, false}) {
+        SCOPED_TRACE(owning);
+        PropertyValueList list(owning);
+        auto *value = new ProjectPropertyValue(general(ProjectSystem::ProjectType), debug, file);
+        EXPECT_TRUE(value->deleteWithList());
+        list.append(value);
+        list.append(new InheritedConfigurationsProjectPropertyValue(general(ProjectSystem::InheritedConfigurations),
+                                                                    debug, file));
+    }
+}
+
+TEST_F(ProjectPropertyValueTest, InheritedListIsStoredAsOneItem)
+{
+    system->addConfiguration(solution, QStringLiteral("Release"));
+    InheritedConfigurationsProjectPropertyValue value(general(ProjectSystem::InheritedConfigurations),
+                                                      QStringLiteral("Release"), project);
+    value.setValue(QStringLiteral("a;b"));
+    EXPECT_EQ(system->findConfiguration(solution, QStringLiteral("Release"))
+                  ->property(QStringLiteral("inherited_configurations")),
+              QStringLiteral("a;b"));
+    EXPECT_EQ(value.value(), QStringLiteral("a;b"));
+    EXPECT_EQ(system->inheritedConfigurations(project, QStringLiteral("Release")), (QStringList{"a", "b"}));
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "ProjectTreeFixture.h"
 
+#include "base/TextFormatting.h"
 #include "packages/PackageArchive.h"
+#include "properties/PropertyValue.h"
+#include "properties/PropertyValueList.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QStringList>
 
@@ -242,6 +249,40 @@ TEST_F(ProjectSystemFilesTest, ArchiveTakesFilesInsideTheBaseFolderOnly)
         members.append(whole.member(i).name);
     EXPECT_EQ(members, (QStringList{QStringLiteral("Demo.emProject"), QStringLiteral("src/main.c"),
                                     QStringLiteral("outside/x.c")}));
+}
+
+TEST_F(ProjectSystemFilesTest, FileInformationIsReadOnlyPathAndTimes)
+{
+    writeFile(QStringLiteral("info.c"), "int x;\n");
+    const QString filePath = path(QStringLiteral("info.c"));
+    const QDateTime modified = QDateTime::fromString(QStringLiteral("2024-03-05T07:08:00"), Qt::ISODate);
+    {
+        QFile file(filePath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    const std::unique_ptr<PropertyValueList> values = system->fileInformationValues(filePath);
+    ASSERT_TRUE(values->isOwning());
+    ASSERT_EQ(values->size(), 3);
+    const ProjectSystem::GeneralProperty classes[] = {ProjectSystem::FullPath, ProjectSystem::DateCreated,
+                                                      ProjectSystem::DateModified};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        PropertyValue *value = values->at(i);
+        EXPECT_EQ(value->propertyClass(), system->generalProperty(classes[i]));
+        EXPECT_TRUE(value->isReadOnly());
+        EXPECT_TRUE(value->deleteWithList());
+    }
+    EXPECT_EQ(values->at(0)->value(), filePath);
+    EXPECT_EQ(values->at(2)->value(), QStringLiteral("05/03/2024 07:08"));
+    EXPECT_NE(values->at(1)->value(), QStringLiteral("(not available)")) << "some creation time is shown";
+
+    const std::unique_ptr<PropertyValueList> missing = system->fileInformationValues(path(QStringLiteral("gone.c")));
+    ASSERT_EQ(missing->size(), 3);
+    EXPECT_EQ(missing->at(0)->value(), path(QStringLiteral("gone.c")));
+    EXPECT_EQ(missing->at(1)->value(), QStringLiteral("(not available)"));
+    EXPECT_EQ(missing->at(2)->value(), QStringLiteral("(not available)"));
 }
 
 } // namespace

@@ -662,8 +662,12 @@ TEST_F(ProjectSystemTest, SetPropertyValueCreatesConfigurationRecordsAndSignals)
 TEST_F(ProjectSystemTest, UpToDateTestReadsTheLogThroughEnclosingElements)
 {
     const PropertyClass *type = general(ProjectSystem::ProjectType);
+    const PropertyClass *macros = general(ProjectSystem::Macros);
+    const PropertyClass *code = general(ProjectSystem::CodeCompletionOptions);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
     system->setPropertyValue(project, type, Debug, QStringLiteral("Library"));
+    system->setPropertyValue(folder, macros, QStringLiteral("Common"), QStringLiteral("A=1"));
+    system->setPropertyValue(folder, code, QStringLiteral("Base"), QStringLiteral("x"));
 
     const struct
     {
@@ -677,13 +681,16 @@ TEST_F(ProjectSystemTest, UpToDateTestReadsTheLogThroughEnclosingElements)
         {"change on the enclosing project", file, "Debug", type, before, false},
         {"change inherited by Release", file, "Release", type, before, false},
         {"other configuration", file, "Base", type, before, true},
-        {"other class", file, "Debug", general(ProjectSystem::Macros), before, true},
+        {"other class", file, "Debug", general(ProjectSystem::BuildQuietly), before, true},
         {"older change", file, "Debug", type, QDateTime::currentDateTime().addSecs(60), true},
         {"change below the node", solution, "Debug", type, before, true},
+        {"Common change on the enclosing folder", file, "Base", macros, before, false},
+        {"change in a configuration Release does not inherit", file, "Release", code, before, true},
+        {"same change asked in its own configuration", file, "Base", code, before, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(system->isPropertyUpToDate(c.node, c.propertyClass, QString::fromLatin1(c.configuration), c.time),
+        EXPECT_EQ(system->propertyUnchangedSince(c.node, c.propertyClass, QString::fromLatin1(c.configuration), c.time),
                   c.upToDate);
     }
 }
@@ -745,7 +752,7 @@ TEST_F(ProjectSystemTest, ChangeLogForgetsElementsThatAreDestroyed)
     ASSERT_EQ(system->propertyChangeLog().size(), 1);
     EXPECT_EQ(system->propertyChangeLog().first().element, project);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
-    EXPECT_FALSE(system->isPropertyUpToDate(folder, macros, Debug, before));
+    EXPECT_FALSE(system->propertyUnchangedSince(folder, macros, Debug, before));
 
     // Destroying the whole tree leaves nothing behind.
     system->closeSolution();

@@ -87,7 +87,7 @@ protected:
     PropertyValueGroupClass *group(const char *name)
     {
         PropertyValueGroupFile *file = groupFile();
-        return file ? file->findGroupClass(QString::fromLatin1(name)) : nullptr;
+        return file ? file->findGroup(QString::fromLatin1(name)) : nullptr;
     }
 
     std::vector<std::unique_ptr<PropertyClass>> classes;

@@ -15,7 +15,7 @@ protected:
     static QStringList groupNames(const PropertyValueGroupFile &file)
     {
         QStringList names;
-        for (const PropertyValueGroupClass *group : file.groups())
+        for (const PropertyValueGroupClass *group : file.classes())
             names.append(group->name() + (group->isFromLibrary() ? QStringLiteral(" (library)") : QString()));
         return names;
     }
@@ -45,18 +45,17 @@ TEST_F(PropertyValueGroupFileTest, GroupsAndEntriesAreReadInDocumentOrder)
     PropertyValueGroupFile *file = groupFile();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(groupNames(*file), (QStringList{"LibVariant", "Board"}));
-    const PropertyValueGroupClass *variant = file->findGroupClass(QStringLiteral("LibVariant"));
+    const PropertyValueGroupClass *variant = file->findGroup(QStringLiteral("LibVariant"));
     ASSERT_NE(variant, nullptr);
     EXPECT_EQ(variant->title(), QStringLiteral("Library Variant"));
     EXPECT_EQ(variant->defaultValue(), QStringLiteral("Small"));
-    EXPECT_EQ(file->findGroupClass(QStringLiteral("libvariant")), nullptr);
-    EXPECT_EQ(file->findGroupClass(QStringLiteral("x")), nullptr) << "only group elements are groups";
+    EXPECT_EQ(file->findGroup(QStringLiteral("libvariant")), nullptr);
+    EXPECT_EQ(file->findGroup(QStringLiteral("x")), nullptr) << "only group elements are groups";
 
-    const XMLElement *large = PropertyValueGroupFile::findGroupEntry(variant, QStringLiteral("Large"));
+    const XMLElement *large = variant->findGroupEntry(QStringLiteral("Large"));
     ASSERT_NE(large, nullptr);
     EXPECT_STREQ(large->attribute("family"), "Big");
-    EXPECT_EQ(PropertyValueGroupFile::findGroupEntry(variant, QStringLiteral("large")), nullptr);
-    EXPECT_EQ(PropertyValueGroupFile::findGroupEntry(nullptr, QStringLiteral("Large")), nullptr);
+    EXPECT_EQ(variant->findGroupEntry(QStringLiteral("large")), nullptr);
 }
 
 TEST_F(PropertyValueGroupFileTest, DefinitionsFollowConfigurationAndPropertyConditions)
@@ -152,7 +151,7 @@ TEST_F(PropertyValueGroupFileTest, RegistryReusesFilesUntilTheyChange)
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(registry.find(QString()), none);
     EXPECT_NE(none, first);
-    EXPECT_TRUE(none->groups().isEmpty());
+    EXPECT_TRUE(none->classes().isEmpty());
 
     const struct
     {
@@ -184,7 +183,7 @@ TEST_F(PropertyValueGroupFileTest, RegistryReusesFilesUntilTheyChange)
     EXPECT_EQ(registry.retiredCount(), 1);
     EXPECT_EQ(groupNames(*first), (QStringList{"LibVariant", "Board"})) << "the old file stays alive";
 
-    registry.clear();
+    registry.clearPropertyGroupFiles();
     EXPECT_EQ(registry.currentCount(), 0);
     EXPECT_EQ(registry.retiredCount(), 0);
 }
@@ -208,7 +207,7 @@ TEST_F(PropertyValueGroupFileTest, PackageLibrariesAddTheirGroupsAfterTheOwnOnes
     none->cdefines(project, common, definitions);
     EXPECT_EQ(definitions, QStringList{"-DB_ON"});
 
-    registry.clear(); // each group is deleted once, by the file that read it
+    registry.clearPropertyGroupFiles(); // each group is deleted once, by the file that read it
     EXPECT_EQ(registry.libraryCount(), 0);
 }
 
@@ -235,6 +234,57 @@ TEST_F(PropertyValueGroupFileTest, PackageDependenciesOfASolutionAreCollected)
                      [&signalled](const QStringList &packages) { signalled = packages; });
     system->checkPackageDependencies();
     EXPECT_EQ(signalled, all);
+}
+
+TEST_F(PropertyValueGroupFileTest, PinnedFileStaysUpToDateAfterItsFileChanged)
+{
+    const QString groups = path(QStringLiteral("propertyGroups.xml"));
+    PropertyValueGroupFile file(groups);
+    file.setPinned(true);
+    ASSERT_TRUE(file.load(false));
+    EXPECT_TRUE(file.timeStamp().isNull()) << "a pinned file takes no time stamp";
+    PropertyValueGroupFile unpinned(groups);
+    ASSERT_TRUE(unpinned.load(false));
+    EXPECT_TRUE(unpinned.isUpToDate());
+
+    QFile touched(groups);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(unpinned.timeStamp().addSecs(10), QFileDevice::FileModificationTime));
+    touched.close();
+    EXPECT_TRUE(file.isUpToDate());
+    EXPECT_FALSE(unpinned.isUpToDate());
+    file.setPinned(false);
+    EXPECT_FALSE(file.isUpToDate());
+}
+
+TEST_F(PropertyValueGroupFileTest, RegistryLooksGroupsUpInAFile)
+{
+    PropertyGroupFiles &registry = *system->propertyGroupFiles();
+    PropertyValueGroupFile *file = registry.find(path(QStringLiteral("propertyGroups.xml")));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(PropertyGroupFiles::findGroup(*file, QStringLiteral("Board")), file->findGroup(QStringLiteral("Board")));
+    EXPECT_NE(PropertyGroupFiles::findGroup(*file, QStringLiteral("Board")), nullptr);
+    EXPECT_EQ(PropertyGroupFiles::findGroup(*file, QStringLiteral("Nope")), nullptr);
+    EXPECT_EQ(&PropertyGroupFiles::classes(*file), &file->classes());
+
+    // Merged classes leave a list by pointer; the others stay in order.
+    PropertyValueGroupFile other{QString()};
+    other.addClasses(file->classes());
+    other.addClasses({file->classes().at(0)});
+    EXPECT_EQ(other.classes().size(), 3);
+    other.removeClasses({file->classes().at(0)});
+    EXPECT_EQ(other.classes(), QList<PropertyValueGroupClass *>{file->classes().at(1)});
+}
+
+TEST_F(PropertyValueGroupFileTest, TextBetweenGroupsEndsTheGroupList)
+{
+    writeFile(QStringLiteral("cdata.xml"), "<groups><group name=\"First\"/><other/><group name=\"Second\"/>"
+                                           "<![CDATA[stop]]><group name=\"Third\"/></groups>\n");
+    PropertyValueGroupFile file(path(QStringLiteral("cdata.xml")));
+    ASSERT_TRUE(file.load(false));
+    EXPECT_EQ(groupNames(file), (QStringList{"First", "Second"}));
+    EXPECT_FALSE(file.timeStamp().isNull());
+    EXPECT_FALSE(file.isPinned());
 }
 
 } // namespace

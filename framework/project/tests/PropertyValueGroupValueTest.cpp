@@ -119,14 +119,15 @@ TEST_F(PropertyValueGroupValueTest, DescriptionListsWhatTheChoiceSets)
 {
     setCommon(project, QStringLiteral("Board"), QStringLiteral("Eval"));
     PropertyValueGroupValue board(group("Board"), project, common);
-    EXPECT_EQ(board.description(), QStringLiteral("<ul><li><b>macro</b> BoardName=eval (Release)</ul>"));
+    EXPECT_EQ(board.description(), QStringLiteral("<ul><li><b>macro</b> BoardName=eval(Release)</li></ul>"));
 
     PropertyValueGroupValue variant(group("LibVariant"), project, debug);
     const QString text = variant.description();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The variant.<ul><li><b>cdefine</b> SMALL<li><b>cdefine</b> LEVEL=1"
-                                               "<li><b>cdefine</b> DEBUG_ONLY (Debug)")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The variant.<ul><li><b>cdefine</b> SMALL</li><li><b>cdefine</b> LEVEL=1"
+                                               "</li><li><b>cdefine</b> DEBUG_ONLY(Debug)</li>")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("<li><b>cinclude</b> $(ProjectDir)/inc<li><b>cinclude</b> <li>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<li><b>cinclude</b> $(ProjectDir)/inc</li><li><b>cinclude</b> </li>")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("<li><b>package</b> SmallPkg</li></ul>")));
 
     std::unique_ptr<PropertyValue> copy(variant.clone());
     auto *groupCopy = dynamic_cast<PropertyValueGroupValue *>(copy.get());
@@ -144,6 +145,78 @@ TEST_F(PropertyValueGroupValueTest, GroupIsFoundByNameThroughTheNodesFile)
     EXPECT_NE(system->findPropertyGroup(project, QStringLiteral("Board")), nullptr) << "node macros expand";
     setCommon(project, QStringLiteral("property_groups_file_path"), path(QStringLiteral("missing.xml")));
     EXPECT_EQ(system->findPropertyGroup(project, QStringLiteral("Board")), nullptr);
+}
+
+// A second file with the entry forms the first one lacks.
+class PropertyValueGroupEntriesTest : public PropertyValueGroupValueTest
+{
+protected:
+    void SetUp() override
+    {
+        PropertyValueGroupValueTest::SetUp();
+        writeFile(QStringLiteral("entries.xml"), R"(<groups>
+  <group name="Core" long="The core." default="Plain">
+    <groupEntry name="Plain"/>
+    <groupEntry name="RV32IMAC">
+      <property name="opt_x" value="a&lt;b&amp;c" configuration="Debug"/>
+      <property name="opt_x" value="common"/>
+      <property name="opt_x" value="second" configuration="Debug"/>
+      <cdefine value="&quot;V&quot;"/>
+    </groupEntry>
+  </group>
+</groups>
+)");
+        setCommon(project, QStringLiteral("property_groups_file_path"), path(QStringLiteral("entries.xml")));
+        core = group("Core");
+        ASSERT_NE(core, nullptr);
+    }
+
+    PropertyValueGroupClass *core = nullptr;
+};
+
+TEST_F(PropertyValueGroupEntriesTest, DescriptionEscapesTextsAndSkipsEmptyEntries)
+{
+    PropertyValueGroupValue value(core, project, debug);
+    EXPECT_EQ(value.value(), QStringLiteral("Plain"));
+    EXPECT_EQ(value.description(), QStringLiteral("The core.")) << "an entry without children adds nothing";
+
+    system->setPropertyValue(project, core, debug, QStringLiteral("RV32IMAC"));
+    EXPECT_EQ(value.description(), QStringLiteral("The core.<ul>"
+                                                  "<li><b>property</b> opt_x=a&lt;b&amp;c(Debug)</li>"
+                                                  "<li><b>property</b> opt_x=common</li>"
+                                                  "<li><b>property</b> opt_x=second(Debug)</li>"
+                                                  "<li><b>cdefine</b> &quot;V&quot;</li></ul>"));
+
+    system->setPropertyValue(project, core, debug, QStringLiteral("Missing"));
+    EXPECT_EQ(value.description(), QStringLiteral("The core.")) << "no entry: the class description alone";
+}
+
+TEST_F(PropertyValueGroupEntriesTest, GroupPropertyValueReadsTheChosenEntry)
+{
+    PropertyValueGroupValue value(core, project, debug);
+    EXPECT_TRUE(value.groupPropertyValue(QStringLiteral("opt_x"), debug).isNull()) << "Plain has no items";
+    system->setPropertyValue(project, core, debug, QStringLiteral("RV32IMAC"));
+    const struct
+    {
+        const char *property;
+        const char *configuration;
+        const char *expected; // null: a null string
+    } cases[] = {
+        {"opt_x", "Debug", "a<b&c"}, // the first match wins
+        {"opt_x", "", "common"},     // an absent configuration reads as empty
+        {"opt_x", "Release", nullptr},
+        {"opt_y", "Debug", nullptr},
+        {"OPT_X", "Debug", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.property) + "@" + c.configuration);
+        const QString result = value.groupPropertyValue(QString::fromLatin1(c.property),
+                                                        QString::fromLatin1(c.configuration));
+        if (c.expected)
+            EXPECT_EQ(result, QString::fromLatin1(c.expected));
+        else
+            EXPECT_TRUE(result.isNull()) << result.toStdString();
+    }
 }
 
 } // namespace

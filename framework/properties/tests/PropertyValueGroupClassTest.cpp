@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,5 +78,57 @@ TEST(PropertyValueGroupClass, GroupElementsBecomeEnumerations)
             EXPECT_EQ(pc.groupElement(), document.root);
             EXPECT_EQ(pc.isFromLibrary(), fromLibrary);
         }
+    }
+}
+
+TEST(PropertyValueGroupClass, EntriesAreFoundExactlyOrByPrefix)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("propertyGroups.xml"));
+    ASSERT_TRUE(writeFile(path, "<group name=\"Core\">"
+                                "<groupEntry name=\"Plain\"/>"
+                                "<groupEntry name=\"RV32IMAC\" aka=\"imac_zicsr\"/>"
+                                "<other aka=\"Legacy\"/>"
+                                "<groupEntry name=\"\"/>"
+                                "<![CDATA[end]]>"
+                                "<groupEntry name=\"Hidden\"/>"
+                                "</group>"));
+    XMLDocument document(false);
+    ASSERT_TRUE(document.readFile(path));
+    ASSERT_NE(document.root, nullptr);
+    const PropertyValueGroupClass core(*document.root, false);
+
+    std::vector<const XMLElement *> children;
+    for (const XMLNode *child = document.root->firstChild; child; child = child->nextSibling)
+        children.push_back(dynamic_cast<const XMLElement *>(child));
+    ASSERT_GE(children.size(), 4u);
+    const XMLElement *plain = children[0];
+    const XMLElement *rv = children[1];
+    const XMLElement *legacy = children[2];
+    const XMLElement *empty = children[3];
+
+    EXPECT_EQ(core.findGroupEntry(QStringLiteral("Plain")), plain);
+    EXPECT_EQ(core.findGroupEntry(QStringLiteral("plain")), nullptr) << "the exact lookup keeps case";
+    EXPECT_EQ(core.findGroupEntry(QStringLiteral("Legacy")), nullptr) << "only entries have names";
+    EXPECT_EQ(core.findGroupEntry(QString()), empty);
+    EXPECT_EQ(core.findGroupEntry(QStringLiteral("Hidden")), nullptr) << "the walk stops at the first non-element";
+
+    const struct
+    {
+        const char *text;
+        const XMLElement *expected;
+    } cases[] = {
+        {"Plain", plain},
+        {"plainly", plain},          // a name prefix, in another case
+        {"RV32IMAC_extra", rv},
+        {"IMAC_ZICSR_v2", rv},       // an aka prefix, in another case
+        {"legacy core", legacy},     // an aka on any element counts
+        {"Unknown", empty},          // an empty name is a prefix of every text
+        {"Hidden", empty},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(core.findGroupEntryByPrefix(QString::fromLatin1(c.text)), c.expected);
     }
 }

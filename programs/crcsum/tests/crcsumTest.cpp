@@ -1,3 +1,5 @@
+#include "testsupport/ProgramRun.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -34,25 +36,11 @@ QByteArray hex8(quint32 value)
     return QByteArray::number(value, 16).rightJustified(8, '0');
 }
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ProgramRun;
 
 Result runCrcsum(const QStringList &arguments, const QString &workingDirectory)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ATRIUM_STAGE_BIN "/crcsum"), arguments);
-    Result result;
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(QStringLiteral(ATRIUM_STAGE_BIN "/crcsum"), arguments, workingDirectory);
 }
 
 QSet<QByteArray> lineSet(const QByteArray &text)

@@ -1,3 +1,5 @@
+#include "testsupport/ProgramRun.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -10,25 +12,11 @@
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ProgramRun;
 
 Result runFmode(const QStringList &arguments, const QString &workingDirectory)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ATRIUM_STAGE_BIN "/fmode"), arguments);
-    Result result;
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(QStringLiteral(ATRIUM_STAGE_BIN "/fmode"), arguments, workingDirectory);
 }
 
 void makeFile(const QString &name, mode_t mode)

@@ -1,3 +1,6 @@
+#include "testsupport/ProgramRun.h"
+#include "testsupport/TestFiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,33 +15,16 @@
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ProgramRun;
 
 Result runFremove(const QStringList &arguments, const QString &workingDirectory)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ATRIUM_STAGE_BIN "/fremove"), arguments);
-    Result result;
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(QStringLiteral(ATRIUM_STAGE_BIN "/fremove"), arguments, workingDirectory);
 }
 
-void writeFile(const QString &name, const QByteArray &contents = "x")
+void writeFile(const QString &name)
 {
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(contents), contents.size());
+    writeFile(name, "x");
 }
 
 bool present(const QString &name)

@@ -1,3 +1,6 @@
+#include "testsupport/ProgramRun.h"
+#include "testsupport/TestFiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -18,33 +21,11 @@ namespace {
 
 const QString program = QStringLiteral(ATRIUM_STAGE_BIN "/pcopy");
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ProgramRun;
 
 Result runPcopy(const QStringList &arguments, const QString &workingDirectory)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-void writeFile(const QString &name, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(contents), contents.size());
+    return runProgram(program, arguments, workingDirectory);
 }
 
 QByteArray readFile(const QString &name)
