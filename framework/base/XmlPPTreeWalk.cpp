@@ -32,19 +32,7 @@ char *copyOf(const char *text)
 // Only values holding a "$" are rewritten, and only when the expansion changed them.
 void expandAttributes(XMLElement *element, const MacroMap &table)
 {
-    const MacroExpander expander(table, nullptr, nullptr);
-    const XMLAttributeList &attributes = element->attributes();
-    // Setting an existing name keeps its place in the list, so the index stays valid.
-    for (size_t i = 0; i < attributes.size(); ++i) {
-        const char *value = attributes[i].value;
-        if (!value || !std::strchr(value, '$'))
-            continue;
-        const QByteArray result = expander.expand(QString::fromUtf8(value)).toUtf8();
-        if (result == value)
-            continue;
-        element->setAttribute(copyOf(attributes[i].name),
-                              duplicateString(result.constData(), size_t(result.size())));
-    }
+    PropertyClassList::expandMacros(element, table);
 }
 
 QStringList commaList(const QString &text)

@@ -1,4 +1,5 @@
 #include "base/Encoding.h"
+#include "testsupport/ReferenceCrc32.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,17 +18,6 @@
 #include <string>
 
 namespace {
-
-quint32 bitwiseCrc(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= quint32(quint8(c)) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return ~crc;
-}
 
 // Runs hexDump with standard output sent to a real file and answers what it printed.
 QByteArray capturedHexDump(const QByteArray &data)

@@ -1,4 +1,5 @@
 #include "base/FileCopy.h"
+#include "testsupport/TemporaryFolderTest.h"
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
@@ -19,18 +20,8 @@ QByteArray readFile(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-class FileCopy : public ::testing::Test
+class FileCopy : public TemporaryFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path();
-    }
-    QString at(const QString &name) const { return root + "/" + name; }
-
-    QTemporaryDir dir;
-    QString root;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "base/FileSystem.h"
+#include "testsupport/TemporaryFolderTest.h"
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
@@ -33,19 +34,8 @@ bool nameExists(const QString &name)
     return QFileInfo::exists(name) || QFileInfo(name).isSymLink();
 }
 
-class FileSystem : public ::testing::Test
+class FileSystem : public TemporaryFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path();
-    }
-
-    QString at(const QString &name) const { return root + "/" + name; }
-
-    QTemporaryDir dir;
-    QString root;
 };
 
 } // namespace

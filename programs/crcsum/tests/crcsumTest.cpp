@@ -1,4 +1,5 @@
 #include "testsupport/ProgramRun.h"
+#include "testsupport/ReferenceCrc32.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,18 +19,6 @@
 #include <cstring>
 
 namespace {
-
-// Bit by bit, independent of the table-driven code under test.
-quint32 bitwiseCrc(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= quint32(quint8(c)) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return ~crc;
-}
 
 QByteArray hex8(quint32 value)
 {
