@@ -16,6 +16,8 @@ public:
 
     // U+2014 in typographic mode, else "--".
     QString dash() const;
+    // The text between left and right single quotes: U+2018/U+2019 in typographic mode, else "'".
+    QString quoted(const QString &text) const;
 
 private:
     bool typographic = false;

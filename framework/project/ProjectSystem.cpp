@@ -14,14 +14,6 @@ namespace {
 
 const QString hiddenKey = QStringLiteral("hidden");
 
-// The quote marks of the program's punctuation: typographic single quotes or plain ones.
-QString quoted(const QString &text)
-{
-    if (PunctuationProvider::instance().isTypographic())
-        return QChar(0x2018) + text + QChar(0x2019);
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 ProjectElementMap &emptyElementMap()
 {
     static ProjectElementMap empty;
@@ -454,15 +446,16 @@ QString ProjectSystem::buildCaption(const ProjectElement *node, const QString &c
         verb = QStringLiteral("Cleaning");
     else
         verb = QStringLiteral("Rebuilding");
+    const PunctuationProvider &punctuation = PunctuationProvider::instance();
     QString text = verb + QLatin1Char(' ');
     if (isFile(node) || isFolder(node))
-        text += quoted(nodeName(node)) + QStringLiteral(" from project ");
+        text += punctuation.quoted(nodeName(node)) + QStringLiteral(" from project ");
     const ProjectElement *project = projectOf(node);
     // A missing node is named by the empty text.
-    text += quoted(project ? nodeName(project) : QLatin1String("")) + QStringLiteral(" from solution ");
+    text += punctuation.quoted(project ? nodeName(project) : QLatin1String("")) + QStringLiteral(" from solution ");
     const ProjectElement *solution = solutionOf(project);
-    text += quoted(solution ? nodeName(solution) : QLatin1String("")) + QStringLiteral(" in configuration ")
-        + quoted(configuration);
+    text += punctuation.quoted(solution ? nodeName(solution) : QLatin1String("")) + QStringLiteral(" in configuration ")
+        + punctuation.quoted(configuration);
     return text;
 }
 

@@ -2,7 +2,10 @@
 
 #include "base/Path.h"
 #include "base/XMLElement.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -80,4 +83,72 @@ void ProjectTemplates::index(XMLElement *root)
         }
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
+}
+
+bool ProjectTemplates::addTemplateConfigurations(ProjectElement *target, ProjectElement *project,
+                                                 const QString &configuration)
+{
+    XMLElement *definition = findConfiguration(configuration);
+    if (!definition || !target || !projectSystem)
+        return false;
+
+    // Depth first as the settings come, with an explicit stack: a long inheritance chain in a
+    // template file cannot exhaust the call stack, and each configuration is applied once, so a
+    // cycle of inheritances ends.
+    struct Frame
+    {
+        QString name;
+        ProjectElement *holder = nullptr;
+        XMLNode *next = nullptr;
+    };
+    QSet<QString> applied;
+    std::vector<Frame> pending;
+    const auto enter = [&](const QString &name, XMLElement *element) {
+        applied.insert(name);
+        ProjectElement *holder = projectSystem->findConfiguration(target, name);
+        if (!holder)
+            holder = projectSystem->addConfiguration(target, name);
+        pending.push_back(Frame{name, holder, element->firstChild});
+    };
+    enter(configuration, definition);
+    while (!pending.empty()) {
+        Frame &frame = pending.back();
+        if (!frame.next) {
+            pending.pop_back();
+            continue;
+        }
+        auto *setting = dynamic_cast<XMLElement *>(frame.next);
+        frame.next = frame.next->nextSibling;
+        if (!setting)
+            continue;
+        const QString name = setting->attributeText("name");
+        const QString value = setting->attributeText("value");
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        if (name == QLatin1String("inherited_configurations")) {
+            projectSystem->setElementAttribute(frame.holder, name, value);
+            // Later items are entered first so that the first one is applied first.
+            const QStringList inherited = value.split(u';', Qt::SkipEmptyParts);
+            std::vector<std::pair<QString, XMLElement *>> found;
+            for (const QString &item : inherited) {
+                if (applied.contains(item))
+                    continue;
+                applied.insert(item);
+                if (XMLElement *element = findConfiguration(item))
+                    found.emplace_back(item, element);
+            }
+            // Each inherited configuration is finished before the next one and before the rest
+            // of this one, as a nested call would.
+            for (auto it = found.rbegin(); it != found.rend(); ++it)
+                enter(it->first, it->second);
+            continue;
+        }
+        if (frame.holder->hasProperty(name)) {
+            if (frame.holder->property(name) != value)
+                projectSystem->setPropertyByName(project, name, frame.name, value);
+            continue;
+        }
+        frame.holder->setProperty(name, value);
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class ProjectElement;
 class XMLElement;
 
 // One project-template file read through the XML preprocessor; without a root when it could
@@ -65,6 +66,12 @@ public:
     const ProjectTemplateNodeList &nodes() const { return m_projects; }
     const ProjectTemplateNodeList &configurations() const { return m_configurations; }
     const std::vector<std::unique_ptr<ProjectTemplateFile>> &files() const { return m_files; }
+
+    // Copies the settings of the template configuration into the target's configuration of that
+    // name (made when missing), and likewise for the configurations it inherits. A setting the
+    // target already holds with another value is written for the project instead. False when
+    // the templates define no such configuration.
+    bool addTemplateConfigurations(ProjectElement *target, ProjectElement *project, const QString &configuration);
 
 private:
     void index(XMLElement *root);

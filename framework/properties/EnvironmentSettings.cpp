@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "base/TraceLog.h"
 #include "base/XmlPP.h"
+#include "project/PackageLinks.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/InstallationConfiguration.h"
 #include "properties/PropertyClass.h"
@@ -568,6 +569,11 @@ bool extendedTooltipShowsFormat(int format)
     default:
         return false;
     }
+}
+
+QString currentPackageListUrl()
+{
+    return packageListUrl(programSetting(&EnvironmentSettings::useContentDeliveryNetwork));
 }
 
 EnvironmentPropertyValue *sourceControlImmediateSetting(int operation)

@@ -175,5 +175,7 @@ bool findMatchWholeWordSetting();
 bool findUseRegExpSetting();
 // Display format codes 1, 2, 8, 10, 11 and 16; any other code is false.
 bool extendedTooltipShowsFormat(int format);
+// Where the package list is fetched from, by the "Use Content Delivery Network" setting.
+QString currentPackageListUrl();
 // The program-wide registry's setting of the operation, or null.
 EnvironmentPropertyValue *sourceControlImmediateSetting(int operation);

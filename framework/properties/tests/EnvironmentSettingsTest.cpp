@@ -5,6 +5,7 @@
 #include "base/Directories.h"
 #include "base/Settings.h"
 #include "base/XmlPP.h"
+#include "project/PackageLinks.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValueList.h"
@@ -561,6 +562,45 @@ TEST_F(EnvironmentSettingsTest, ConvenienceReadersFollowTheirSettings)
     EXPECT_FALSE(findMatchCaseSetting());
     settings.findMatchWholeWord->setValue(true);
     EXPECT_TRUE(findMatchWholeWordSetting());
+}
+
+TEST_F(EnvironmentSettingsTest, CurrentPackageListUrlFollowsThePackageSettings)
+{
+    if (EnvironmentSettings::instance())
+        GTEST_SKIP() << "another settings registry is active";
+    // Without a registry both settings read as unset.
+    EXPECT_EQ(currentPackageListUrl(), QString::fromLatin1(defaultPackageSourceUrl));
+
+    StringProvider::install(std::make_unique<CatalogueStringProvider>(stagedCatalogue()));
+    EnvironmentSettings settings(false);
+    settings.setSavingEnabled(false);
+    settings.setCatalogueFileName(stagedCatalogue());
+    settings.defineSettings();
+    ASSERT_NE(settings.useContentDeliveryNetwork, nullptr);
+    EnvironmentPropertyValue *source = settings.definedSetting("Environment/Package/Source URL");
+    ASSERT_NE(source, nullptr);
+
+    const QString local = QStringLiteral("file:///srv/packages/list.xml");
+    struct Case
+    {
+        bool contentDeliveryNetwork;
+        QString sourceUrl;
+        QString expected;
+    } cases[] = {
+        {false, QString(), QString::fromLatin1(defaultPackageSourceUrl)},
+        {true, QString(), QString::fromLatin1(defaultPackageSourceUrl)},
+        {true, local, local},
+        {false, local, local},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contentDeliveryNetwork);
+        SCOPED_TRACE(c.sourceUrl.toStdString());
+        settings.useContentDeliveryNetwork->setValue(c.contentDeliveryNetwork);
+        source->setPropertyValue(c.sourceUrl);
+        EXPECT_EQ(settings.useContentDeliveryNetwork->boolValue(), c.contentDeliveryNetwork);
+        EXPECT_EQ(currentPackageListUrl(), c.expected);
+        EXPECT_EQ(currentPackageListUrl(), packageListUrl(c.sourceUrl, c.contentDeliveryNetwork));
+    }
 }
 
 TEST_F(EnvironmentSettingsTest, SettingDefinitionsFromXml)
