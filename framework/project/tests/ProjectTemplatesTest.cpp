@@ -1,5 +1,6 @@
 #include "project/ProjectTemplates.h"
 
+#include "ProjectTreeFixture.h"
 #include "base/XMLElement.h"
 #include "testsupport/TestFiles.h"
 
@@ -113,6 +114,158 @@ TEST_F(ProjectTemplatesTest, ListTexts)
         EXPECT_EQ(templates.files().size(), c.files);
         EXPECT_EQ(describe(templates.findTemplate("Executable")), c.executable);
     }
+}
+
+// Template configurations copied into a real solution tree held by the program's project system.
+class TemplateConfigurationsTest : public ProjectTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTreeTest::SetUp();
+        writeFile("templates/project_templates.xml",
+                  "<projects>\n"
+                  "  <configurations>\n"
+                  "    <configuration name=\"Debug\">\n"
+                  "      <property name=\"c_preprocessor_definitions\" value=\"DEBUG\" />\n"
+                  "      <property name=\"gcc_optimization_level\" value=\"None\" />\n"
+                  "      <property name=\"inherited_configurations\" value=\"Base;;Missing\" />\n"
+                  "      <property name=\"\" value=\"nameless\" />\n"
+                  "      <property name=\"empty_value\" value=\"\" />\n"
+                  "      <property name=\"no_value\" />\n"
+                  "      text between settings\n"
+                  "    </configuration>\n"
+                  "    <configuration name=\"Base\">\n"
+                  "      <property name=\"build_quietly\" value=\"Yes\" />\n"
+                  "      <property name=\"gcc_debugging_level\" value=\"Level 3\" />\n"
+                  "    </configuration>\n"
+                  "    <configuration name=\"Release\">\n"
+                  "      <property name=\"inherited_configurations\" value=\"Release;Base\" />\n"
+                  "      <property name=\"gcc_optimization_level\" value=\"Level 2\" />\n"
+                  "    </configuration>\n"
+                  "    <configuration name=\"Ping\">\n"
+                  "      <property name=\"inherited_configurations\" value=\"Pong\" />\n"
+                  "      <property name=\"side\" value=\"ping\" />\n"
+                  "    </configuration>\n"
+                  "    <configuration name=\"Pong\">\n"
+                  "      <property name=\"inherited_configurations\" value=\"Ping\" />\n"
+                  "      <property name=\"side\" value=\"pong\" />\n"
+                  "    </configuration>\n"
+                  "    <configuration name=\"Twice\">\n"
+                  "      <property name=\"level\" value=\"1\" />\n"
+                  "      <property name=\"level\" value=\"2\" />\n"
+                  "    </configuration>\n"
+                  "  </configurations>\n"
+                  "</projects>\n");
+        templates = std::make_unique<ProjectTemplates>(path("templates/project_templates.xml"));
+        project = addProject(QStringLiteral("App"));
+    }
+
+    void TearDown() override
+    {
+        templates.reset();
+        ProjectTreeTest::TearDown();
+    }
+
+    // The target's value of the setting in the configuration; "(no configuration)" or
+    // "(unset)" when it has none.
+    QString valueAt(const ProjectElement *node, const char *configuration, const char *name) const
+    {
+        const ProjectElement *holder = node->findConfiguration(QString::fromLatin1(configuration));
+        if (!holder)
+            return QStringLiteral("(no configuration)");
+        if (!holder->hasProperty(QString::fromLatin1(name)))
+            return QStringLiteral("(unset)");
+        return holder->property(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<ProjectTemplates> templates;
+    ProjectElement *project = nullptr;
+};
+
+TEST_F(TemplateConfigurationsTest, CopiesSettingsAndInheritedConfigurations)
+{
+    // The solution already defines Debug, one setting equal and one different.
+    system->setPropertyByName(solution, "c_preprocessor_definitions", "Debug", "DEBUG");
+    system->setPropertyByName(solution, "gcc_optimization_level", "Debug", "Level 1");
+
+    ASSERT_TRUE(templates->addTemplateConfigurations(solution, project, "Debug"));
+
+    const struct {
+        const ProjectElement *node;
+        const char *configuration;
+        const char *name;
+        const char *expected;
+    } cases[] = {
+        {solution, "Debug", "c_preprocessor_definitions", "DEBUG"},
+        {solution, "Debug", "gcc_optimization_level", "Level 1"}, // kept at the solution
+        {project, "Debug", "gcc_optimization_level", "None"},     // the template's value overrides there
+        {project, "Debug", "c_preprocessor_definitions", "(unset)"},
+        {solution, "Debug", "inherited_configurations", "Base;;Missing"},
+        {solution, "Debug", "empty_value", "(unset)"},
+        {solution, "Debug", "no_value", "(unset)"},
+        {solution, "Base", "build_quietly", "Yes"},
+        {solution, "Base", "gcc_debugging_level", "Level 3"},
+        {project, "Base", "build_quietly", "(no configuration)"},
+        {solution, "Missing", "build_quietly", "(no configuration)"},
+        {solution, "Release", "gcc_optimization_level", "(no configuration)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.configuration) + "/" + c.name);
+        EXPECT_EQ(valueAt(c.node, c.configuration, c.name), QString::fromLatin1(c.expected));
+    }
+    EXPECT_FALSE(solution->findConfiguration("Debug")->hasProperty(QString()));
+    EXPECT_TRUE(solution->isModified());
+
+    // Applying it again changes nothing: the values are now equal.
+    ASSERT_TRUE(templates->addTemplateConfigurations(solution, project, "Debug"));
+    EXPECT_EQ(valueAt(solution, "Debug", "gcc_optimization_level"), QStringLiteral("Level 1"));
+    EXPECT_EQ(valueAt(project, "Debug", "gcc_optimization_level"), QStringLiteral("None"));
+    EXPECT_EQ(solution->configurations().keys(), QStringList({"Base", "Debug"}));
+}
+
+TEST_F(TemplateConfigurationsTest, InheritanceCyclesEnd)
+{
+    const struct {
+        const char *configuration;
+        QStringList made;
+    } cases[] = {
+        {"Release", {"Base", "Release"}}, // inherits itself
+        {"Ping", {"Ping", "Pong"}},       // two that inherit each other
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.configuration);
+        ProjectElement *target = addProject(QString::fromLatin1(c.configuration) + QStringLiteral("Target"));
+        ASSERT_TRUE(templates->addTemplateConfigurations(target, project, c.configuration));
+        EXPECT_EQ(target->configurations().keys(), c.made);
+    }
+    ProjectElement *pingTarget = solution->projects().value("PingTarget");
+    EXPECT_EQ(valueAt(pingTarget, "Ping", "side"), QStringLiteral("ping"));
+    EXPECT_EQ(valueAt(pingTarget, "Pong", "side"), QStringLiteral("pong"));
+    EXPECT_EQ(valueAt(pingTarget, "Pong", "inherited_configurations"), QStringLiteral("Ping"));
+    EXPECT_EQ(valueAt(solution->projects().value("ReleaseTarget"), "Base", "build_quietly"), QStringLiteral("Yes"));
+}
+
+TEST_F(TemplateConfigurationsTest, RepeatedSettingGoesToTheProject)
+{
+    ASSERT_TRUE(templates->addTemplateConfigurations(solution, project, "Twice"));
+    EXPECT_EQ(valueAt(solution, "Twice", "level"), QStringLiteral("1"));
+    EXPECT_EQ(valueAt(project, "Twice", "level"), QStringLiteral("2"));
+}
+
+TEST_F(TemplateConfigurationsTest, UnknownConfigurationAnswersFalse)
+{
+    const char *names[] = {"Profile", "debug", ""};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(templates->addTemplateConfigurations(solution, project, name));
+    }
+    EXPECT_TRUE(solution->configurations().isEmpty());
+    EXPECT_TRUE(project->configurations().isEmpty());
+
+    ProjectTemplates none(path("templates/missing.xml"));
+    EXPECT_FALSE(none.addTemplateConfigurations(solution, project, "Debug"));
+    EXPECT_TRUE(solution->configurations().isEmpty());
 }
 
 } // namespace
