@@ -1,6 +1,7 @@
 #include "base/HSerialLink.h"
 
 #include "base/HException.h"
+#include "testsupport/PtyPair.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -19,59 +20,6 @@
 namespace {
 
 // A pseudo-terminal pair: the link opens the slave by name, the test plays the device on
-// the master.
-class PtyPair
-{
-public:
-    PtyPair()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            slaveName = QString::fromLatin1(name);
-    }
-    ~PtyPair()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-
-    bool ok() const { return !slaveName.isEmpty(); }
-
-    void send(const std::string &bytes) const
-    {
-        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-
-    // Reads exactly count bytes from the master, waiting up to five seconds.
-    std::string receive(size_t count) const
-    {
-        std::string bytes;
-        while (bytes.size() < count) {
-            pollfd wait{master, POLLIN, 0};
-            if (::poll(&wait, 1, 5000) <= 0)
-                break;
-            char chunk[256];
-            const ssize_t got = ::read(master, chunk, std::min(sizeof chunk, count - bytes.size()));
-            if (got <= 0)
-                break;
-            bytes.append(chunk, size_t(got));
-        }
-        return bytes;
-    }
-
-    termios settings() const
-    {
-        termios result{};
-        tcgetattr(slave, &result);
-        return result;
-    }
-
-    int master = -1;
-    int slave = -1;
-    QString slaveName;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "base/HClientSocketLink.h"
 #include "base/HException.h"
+#include "testsupport/LoopbackListener.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -20,47 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A plain listening socket on the loopback address, standing in for the peer.
-class Listener
-{
-public:
-    Listener()
-    {
-        descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(descriptor, 4);
-        socklen_t size = sizeof address;
-        getsockname(descriptor, reinterpret_cast<sockaddr *>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
-    ~Listener()
-    {
-        if (peer >= 0)
-            ::close(peer);
-        ::close(descriptor);
-    }
-
-    void accept()
-    {
-        pollfd wait{descriptor, POLLIN, 0};
-        ASSERT_GT(::poll(&wait, 1, 5000), 0);
-        peer = ::accept(descriptor, nullptr, nullptr);
-        ASSERT_GE(peer, 0);
-    }
-    void closePeer()
-    {
-        ::close(peer);
-        peer = -1;
-    }
-
-    int descriptor = -1;
-    int peer = -1;
-    int port = 0;
-};
 
 // A port with nothing listening on it.
 int closedPort()

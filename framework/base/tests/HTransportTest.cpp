@@ -4,6 +4,8 @@
 #include "base/HDataLink.h"
 #include "base/HException.h"
 #include "base/HSerialLink.h"
+#include "testsupport/LoopbackListener.h"
+#include "testsupport/PtyPair.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -50,132 +52,7 @@ public:
     }
 };
 
-// A listening socket on the loopback address, standing in for the peer.
-class Listener
-{
-public:
-    Listener()
-    {
-        descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(descriptor, 4);
-        socklen_t size = sizeof address;
-        getsockname(descriptor, reinterpret_cast<sockaddr *>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
-    ~Listener()
-    {
-        if (peer >= 0)
-            ::close(peer);
-        ::close(descriptor);
-    }
-
-    void accept()
-    {
-        pollfd wait{descriptor, POLLIN, 0};
-        ASSERT_GT(::poll(&wait, 1, 5000), 0);
-        peer = ::accept(descriptor, nullptr, nullptr);
-        ASSERT_GE(peer, 0);
-    }
-    void send(const std::string &bytes) const
-    {
-        ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-    }
-    // Up to count bytes, waiting up to five seconds for each part; fewer when the link ends.
-    std::string receive(size_t count) const
-    {
-        std::string bytes;
-        while (bytes.size() < count) {
-            pollfd wait{peer, POLLIN, 0};
-            if (::poll(&wait, 1, 5000) <= 0)
-                break;
-            char chunk[256];
-            const ssize_t got = ::recv(peer, chunk, std::min(sizeof chunk, count - bytes.size()), 0);
-            if (got <= 0)
-                break;
-            bytes.append(chunk, size_t(got));
-        }
-        return bytes;
-    }
-    // True when the other end has closed the connection.
-    bool peerClosed(int milliseconds) const
-    {
-        pollfd wait{peer, POLLIN, 0};
-        if (::poll(&wait, 1, milliseconds) <= 0)
-            return false;
-        char byte = 0;
-        return ::recv(peer, &byte, 1, MSG_PEEK) == 0;
-    }
-    void closePeer()
-    {
-        ::close(peer);
-        peer = -1;
-    }
-
-    int descriptor = -1;
-    int peer = -1;
-    int port = 0;
-};
-
 // A pseudo-terminal pair: the link opens the slave by name, the test plays the device on the
-// master.
-class PtyPair
-{
-public:
-    PtyPair()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            slaveName = QString::fromLatin1(name);
-    }
-    ~PtyPair()
-    {
-        if (master >= 0)
-            ::close(master);
-        closeSlave();
-    }
-
-    bool ok() const { return !slaveName.isEmpty(); }
-    // Leaves the link the only holder of the slave side.
-    void closeSlave()
-    {
-        if (slave >= 0)
-            ::close(slave);
-        slave = -1;
-    }
-    void send(const std::string &bytes) const
-    {
-        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-    std::string receive(size_t count) const
-    {
-        std::string bytes;
-        while (bytes.size() < count) {
-            pollfd wait{master, POLLIN, 0};
-            if (::poll(&wait, 1, 5000) <= 0)
-                break;
-            char chunk[256];
-            const ssize_t got = ::read(master, chunk, std::min(sizeof chunk, count - bytes.size()));
-            if (got <= 0)
-                break;
-            bytes.append(chunk, size_t(got));
-        }
-        return bytes;
-    }
-    // True when no one holds the slave side any more.
-    bool slaveGone(int milliseconds) const
-    {
-        pollfd wait{master, POLLIN, 0};
-        return ::poll(&wait, 1, milliseconds) > 0 && (wait.revents & POLLHUP);
-    }
-
-    int master = -1;
-    int slave = -1;
-    QString slaveName;
-};
 
 // A link with nothing behind it.
 class SilentLink : public HDataLink
