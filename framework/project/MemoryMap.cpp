@@ -133,7 +133,7 @@ bool MemoryMap::load(const QString &name, const QString &definitions, bool prepr
         fileName = previousName;
         return false;
     }
-    documentTypeName = doctype ? QString::fromUtf8(doctype) : QString();
+    docTypeName = doctype ? QString::fromUtf8(doctype) : QString();
     fileName = name;
     return finishLoading();
 }

@@ -78,7 +78,7 @@ public:
     bool readOnly = false;
     QString macroDefinitions;
     QString fileName;
-    QString documentTypeName;
+    QString docTypeName;
     QStringList addressErrors;
 
 private:

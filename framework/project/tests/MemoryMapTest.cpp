@@ -114,7 +114,7 @@ TEST_F(MemoryMapTest, ImportIsReplacedByTheRootOfTheFileItNames)
     // Imports of imported files are not followed.
     EXPECT_EQ(childTags(imported), "Import");
     EXPECT_EQ(map.fileName, path("maps/map.xml"));
-    EXPECT_EQ(map.documentTypeName, "Board_Memory_Definition_File");
+    EXPECT_EQ(map.docTypeName, "Board_Memory_Definition_File");
 }
 
 TEST_F(MemoryMapTest, ImportNameIsExpandedWithSystemAndGlobalMacros)
@@ -449,7 +449,7 @@ TEST_F(MemoryMapTest, SectionTextsMayBeLinkerExpressions)
               "</Root>\n");
     MemoryMap map;
     ASSERT_TRUE(map.load(path("placement.xml"), QString(), false)) << map.errorText;
-    EXPECT_EQ(map.documentTypeName, "Linker_Placement_File");
+    EXPECT_EQ(map.docTypeName, "Linker_Placement_File");
     const struct {
         const char *name;
         uint32_t start;
