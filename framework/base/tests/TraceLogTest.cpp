@@ -136,7 +136,9 @@ TEST_F(TraceLogTest, EmptyMessageWritesNeitherPrefixNorLineEnd)
             enableTraceTime();
             const int a = traceLog("error", TraceLineEnd, "%s", "");
             const std::string emptyFormat;
-            const int b = traceLog("error", TraceLineEnd, emptyFormat.c_str());
+            // Through a plain pointer, so the compiler does not check the empty format.
+            const auto log = &traceLog;
+            const int b = log("error", TraceLineEnd, emptyFormat.c_str());
             traceLog(nullptr, 0, "x");
             std::exit(a == 0 && b == 0 ? 0 : 1);
         },

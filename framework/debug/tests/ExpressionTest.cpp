@@ -198,5 +198,6 @@ TEST_F(ExpressionTest, DuplicationCopiesOnlyAssignableForms)
         }
     }
     const std::unique_ptr<Expression> constant = parse("5")->duplicate();
-    EXPECT_EQ(typeid(*constant), typeid(ConstantExpression));
+    const Expression &copied = *constant;
+    EXPECT_EQ(typeid(copied), typeid(ConstantExpression));
 }

@@ -208,7 +208,8 @@ TEST(ExpressionValue, MarkerValuesShareTheirHolder)
         V b = a;
         V c;
         c = b;
-        c = c;
+        const V &same = c;
+        c = same;
         b = V(int64_t(1), 4);
         EXPECT_EQ(a.marker(), &marker);
         EXPECT_EQ(c.marker(), &marker);

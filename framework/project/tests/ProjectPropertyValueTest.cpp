@@ -117,8 +117,11 @@ TEST_F(ProjectPropertyValueTest, DirectoryAndMacroWritesMakeTheProjectPathsStale
         onSolution->setValue(QStringLiteral("y"));
         EXPECT_TRUE(changed.isEmpty()) << "outside a project nothing is made stale";
 
-        std::unique_ptr<PropertyValue> copy(c.make(inner)->clone());
-        EXPECT_EQ(typeid(*copy), typeid(*c.make(inner)));
+        const std::unique_ptr<PropertyValue> original = c.make(inner);
+        std::unique_ptr<PropertyValue> copy(original->clone());
+        const PropertyValue &made = *copy;
+        const PropertyValue &source = *original;
+        EXPECT_EQ(typeid(made), typeid(source));
         QObject::disconnect(connection);
     }
 }
