@@ -28,12 +28,12 @@ constexpr size_t replyOffset = 4096;
 
 // The second end of the channel: this test program started again with the variable set to
 // "block call-semaphore return-semaphore". It answers one request and exits.
-int servePeer(const char *spec)
+int servePeer(const char *names)
 {
     char block[128];
     char call[128];
     char ret[128];
-    if (std::sscanf(spec, "%127s %127s %127s", block, call, ret) != 3)
+    if (std::sscanf(names, "%127s %127s %127s", block, call, ret) != 3)
         return 10;
     SharedMemory memory;
     NamedSemaphore callSemaphore;
@@ -57,8 +57,8 @@ int servePeer(const char *spec)
 }
 
 const bool peerRole = [] {
-    if (const char *spec = std::getenv(peerVariable))
-        std::_Exit(servePeer(spec));
+    if (const char *names = std::getenv(peerVariable))
+        std::_Exit(servePeer(names));
     return false;
 }();
 
@@ -107,8 +107,8 @@ TEST(SharedMemoryTest, SecondProcessAttachesAndSignalsBack)
     ASSERT_TRUE(returnSemaphore.open(ret.c_str(), 0));
     std::strcpy(static_cast<char *>(memory.address()), "hello");
 
-    const std::string spec = block + " " + call + " " + ret;
-    ASSERT_EQ(::setenv(peerVariable, spec.c_str(), 1), 0);
+    const std::string names = block + " " + call + " " + ret;
+    ASSERT_EQ(::setenv(peerVariable, names.c_str(), 1), 0);
     QuietProcess peer;
     QList<QByteArray> arguments = {"/proc/self/exe"};
     const int started = peer.start(arguments, false, nullptr, true);
