@@ -133,16 +133,19 @@ bool removeDirectory(const QString &name)
     return ::rmdir(cleanedSystemName(name).constData()) == 0;
 }
 
-bool removeDirectoryContents(const QString &name)
+bool removeDirectoryContents(const QString &name, bool includeHidden)
 {
     // System entries are listed too, so broken links and sockets do not keep the folder alive.
+    QDir::Filters extra = QDir::System;
+    if (includeHidden)
+        extra |= QDir::Hidden;
     bool ok = true;
-    for (const QFileInfo &entry : defaultListing(name, QDir::System)) {
+    for (const QFileInfo &entry : defaultListing(name, extra)) {
         bool removed;
         if (entry.isSymLink())
             removed = removeFile(entry.filePath());
         else if (entry.isDir())
-            removed = removeDirectoryTree(entry.filePath());
+            removed = removeDirectoryTree(entry.filePath(), includeHidden);
         else
             removed = removeFile(entry.filePath());
         if (!removed)
@@ -151,9 +154,9 @@ bool removeDirectoryContents(const QString &name)
     return ok;
 }
 
-bool removeDirectoryTree(const QString &name)
+bool removeDirectoryTree(const QString &name, bool includeHidden)
 {
-    const bool contentsRemoved = removeDirectoryContents(name);
+    const bool contentsRemoved = removeDirectoryContents(name, includeHidden);
     return removeDirectory(name) && contentsRemoved;
 }
 

@@ -15,8 +15,9 @@ bool makeDirectoryPath(const QString &name);
 void makeParentDirectories(const QString &fileName);
 QDir parentDirectory(const QDir &dir);
 bool removeDirectory(const QString &name);
-bool removeDirectoryContents(const QString &name);
-bool removeDirectoryTree(const QString &name);
+// Hidden entries are left in place (and the folder with them) unless includeHidden is set.
+bool removeDirectoryContents(const QString &name, bool includeHidden = false);
+bool removeDirectoryTree(const QString &name, bool includeHidden = false);
 bool removeEmptyDirectories(const QString &name);
 qint64 directorySize(const QString &name);
 bool changeDirectory(const QString &name);

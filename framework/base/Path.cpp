@@ -1,5 +1,7 @@
 #include "base/Path.h"
 
+#include "base/Wildcard.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -370,98 +372,6 @@ QString relativeOrAbsoluteFilePath(const QString &fromFolder, const QString &fil
 
 namespace {
 
-bool sameCharIgnoringCase(QChar a, QChar b)
-{
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
-}
-
-// Matches one "[...]" set at pattern[at] against c. Answers false when the set is not closed,
-// so the caller treats '[' as an ordinary character; otherwise sets end to the index after ']'.
-bool matchSet(QStringView pattern, qsizetype at, QChar c, bool &matched, qsizetype &end)
-{
-    qsizetype i = at + 1;
-    bool negated = false;
-    if (i < pattern.size() && (pattern[i] == u'!' || pattern[i] == u'^')) {
-        negated = true;
-        ++i;
-    }
-    const qsizetype first = i;
-    bool hit = false;
-    const QChar lower = c.toLower();
-    const QChar upper = c.toUpper();
-    while (i < pattern.size() && (pattern[i] != u']' || i == first)) {
-        if (i + 2 < pattern.size() && pattern[i + 1] == u'-' && pattern[i + 2] != u']') {
-            const QChar low = pattern[i];
-            const QChar high = pattern[i + 2];
-            for (QChar candidate : {c, lower, upper}) {
-                if (low <= candidate && candidate <= high)
-                    hit = true;
-            }
-            i += 3;
-        } else {
-            if (sameCharIgnoringCase(pattern[i], c))
-                hit = true;
-            ++i;
-        }
-    }
-    if (i >= pattern.size())
-        return false;
-    matched = hit != negated;
-    end = i + 1;
-    return true;
-}
-
-// Whole-name wildcard match, ignoring case: '*' any run, '?' one character, '[...]' a set.
-// Backtracks only to the last '*', so it stays linear in practice and never recurses.
-bool wildcardMatch(QStringView pattern, QStringView name)
-{
-    qsizetype p = 0;
-    qsizetype n = 0;
-    qsizetype starPattern = -1;
-    qsizetype starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size()) {
-            const QChar pc = pattern[p];
-            if (pc == u'*') {
-                starPattern = p++;
-                starName = n;
-                continue;
-            }
-            if (pc == u'?') {
-                ++p;
-                ++n;
-                continue;
-            }
-            if (pc == u'[') {
-                bool matched = false;
-                qsizetype end = 0;
-                if (matchSet(pattern, p, name[n], matched, end)) {
-                    if (matched) {
-                        p = end;
-                        ++n;
-                        continue;
-                    }
-                } else if (sameCharIgnoringCase(pc, name[n])) {
-                    ++p;
-                    ++n;
-                    continue;
-                }
-            } else if (sameCharIgnoringCase(pc, name[n])) {
-                ++p;
-                ++n;
-                continue;
-            }
-        }
-        if (starPattern < 0)
-            return false;
-        p = starPattern + 1;
-        n = ++starName;
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
 QStringList alternatives(const QString &component)
 {
     const QChar cut = component.contains(u';') ? QChar(u';') : QChar(u' ');
@@ -477,7 +387,7 @@ QStringList alternatives(const QString &component)
 bool matchesAny(const QStringList &patterns, const QString &name)
 {
     for (const QString &pattern : patterns) {
-        if (wildcardMatch(pattern, name))
+        if (wildcardMatch(pattern, name, Qt::CaseInsensitive))
             return true;
     }
     return false;

@@ -2,10 +2,11 @@
 
 #include "base/FileSystem.h"
 #include "base/LockFile.h"
+#include "base/SystemServices.h"
+#include "base/Wildcard.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 
@@ -46,11 +47,6 @@ public:
     }
 };
 
-QByteArray encodedName(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 // Names are written as they stand; only what would make the file unreadable is encoded.
 QString attributeText(const QString &name)
 {
@@ -74,22 +70,6 @@ QByteArray settingsText(const Settings::Map &map)
     return text.toUtf8();
 }
 
-bool writeAll(int descriptor, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Writes the bytes to a fresh file of that name, on disk and closed, and reads them back.
 bool writeCompleteFile(const QByteArray &name, const QByteArray &bytes)
 {
@@ -98,7 +78,8 @@ bool writeCompleteFile(const QByteArray &name, const QByteArray &bytes)
     const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return false;
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const bool written = writeToDescriptor(descriptor, bytes.constData(), size_t(bytes.size()))
+                         && ::fsync(descriptor) == 0;
     if (::close(descriptor) != 0 || !written)
         return false;
     QFile check(QFile::decodeName(name));
@@ -125,38 +106,6 @@ void syncFolder(const QByteArray &fileName)
         ::fsync(descriptor);
         ::close(descriptor);
     }
-}
-
-QRegularExpression wildcardExpression(const QString &pattern)
-{
-    QString expression;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == u'*') {
-            expression += QStringLiteral(".*");
-        } else if (c == u'?') {
-            expression += u'.';
-        } else if (c == u'[') {
-            const qsizetype close = pattern.indexOf(u']', i + 2);
-            if (close < 0) {
-                expression += QStringLiteral("\\[");
-                continue;
-            }
-            QString set = pattern.mid(i + 1, close - i - 1);
-            QString inner;
-            if (set.startsWith(u'!') || set.startsWith(u'^')) {
-                inner += u'^';
-                set.remove(0, 1);
-            }
-            for (QChar s : set)
-                inner += (s == u'-') ? QString(s) : QRegularExpression::escape(QString(s));
-            expression += u'[' + inner + u']';
-            i = close;
-        } else {
-            expression += QRegularExpression::escape(QString(c));
-        }
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
 }
 
 } // namespace
@@ -291,9 +240,8 @@ void Settings::remove(const QString &name)
 
 void Settings::removeMatching(const QString &pattern)
 {
-    const QRegularExpression expression = wildcardExpression(pattern);
     for (auto it = map.begin(); it != map.end();) {
-        if (expression.match(it.key()).hasMatch())
+        if (wildcardMatch(pattern, it.key(), Qt::CaseSensitive))
             it = map.erase(it);
         else
             ++it;
@@ -315,7 +263,7 @@ Settings::Stamp Settings::stampOf(const Path &file)
 {
     Stamp result;
     struct stat info = {};
-    if (file.isEmpty() || ::stat(encodedName(file.toString()).constData(), &info) != 0)
+    if (file.isEmpty() || ::stat(QFile::encodeName(file.toString()).constData(), &info) != 0)
         return result;
     result.modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     result.device = quint64(info.st_dev);
@@ -375,7 +323,7 @@ bool Settings::writeFile(const Path &file, const Map &map, Stamp *stamp)
     QTx::LockFile lock(name + QStringLiteral(".lck"));
     if (!lock.lock(lockTimeoutMilliseconds))
         return false;
-    const QByteArray fileName = encodedName(name);
+    const QByteArray fileName = QFile::encodeName(name);
     const QByteArray newName = fileName + ".new";
     if (!writeCompleteFile(newName, settingsText(map)) || !makeBackup(fileName, fileName + ".bak")
         || ::rename(newName.constData(), fileName.constData()) != 0) {

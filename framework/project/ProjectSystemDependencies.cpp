@@ -1,18 +1,10 @@
 #include "project/ProjectSystem.h"
 
 #include "base/HException.h"
+#include "base/Wildcard.h"
 #include "project/ProjectElement.h"
 
-#include <QFile>
-
-#include <fnmatch.h>
-
 namespace {
-
-bool matchesWildcard(const QString &pattern, const QString &name)
-{
-    return fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(name).constData(), 0) == 0;
-}
 
 // The projects on the path from the first project asked for down to the one being entered,
 // so that a project that depends on itself, directly or through others, is reported.
@@ -132,7 +124,7 @@ QStringList ProjectSystem::batchBuildConfigurations(const ProjectElement *node, 
             continue;
         }
         for (const QString &candidate : candidates) {
-            if (matchesWildcard(pattern, candidate))
+            if (wildcardMatch(pattern, candidate, Qt::CaseSensitive))
                 select(candidate);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "base/Encoding.h"
 #include "base/HException.h"
+#include "base/Wildcard.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,45 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// Matches one non-star token of the pattern at index p against c; answers the index after
-// the token. A "[" without its "]" is an ordinary character.
-qsizetype matchToken(const QString &pattern, qsizetype p, QChar c, bool *matched)
-{
-    const QChar token = pattern.at(p);
-    if (token == u'?') {
-        *matched = true;
-        return p + 1;
-    }
-    if (token == u'[') {
-        qsizetype j = p + 1;
-        bool negate = false;
-        if (j < pattern.size() && (pattern.at(j) == u'!' || pattern.at(j) == u'^')) {
-            negate = true;
-            ++j;
-        }
-        const qsizetype first = j;
-        bool inSet = false;
-        while (j < pattern.size() && (pattern.at(j) != u']' || j == first)) {
-            const QChar low = pattern.at(j);
-            if (j + 2 < pattern.size() && pattern.at(j + 1) == u'-' && pattern.at(j + 2) != u']') {
-                if (c >= low && c <= pattern.at(j + 2))
-                    inSet = true;
-                j += 3;
-            } else {
-                if (c == low)
-                    inSet = true;
-                ++j;
-            }
-        }
-        if (j < pattern.size()) {
-            *matched = inSet != negate;
-            return j + 1;
-        }
-    }
-    *matched = token == c;
-    return p + 1;
-}
 
 const char *const usageText =
     "usage:\n"
@@ -129,38 +91,6 @@ void CrcSum::run()
         throw HException("cannot write output");
 }
 
-bool CrcSum::wildcardMatch(const QString &pattern, const QString &text)
-{
-    qsizetype p = 0;
-    qsizetype t = 0;
-    qsizetype starPattern = -1;
-    qsizetype starText = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern.at(p) == u'*') {
-            starPattern = ++p;
-            starText = t;
-            continue;
-        }
-        if (p < pattern.size()) {
-            bool matched = false;
-            const qsizetype next = matchToken(pattern, p, text.at(t), &matched);
-            if (matched) {
-                p = next;
-                ++t;
-                continue;
-            }
-        }
-        if (starPattern < 0)
-            return false;
-        // Let the last star swallow one more character and try again.
-        p = starPattern;
-        t = ++starText;
-    }
-    while (p < pattern.size() && pattern.at(p) == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
 QByteArray CrcSum::escapeXml(const QByteArray &text)
 {
     QByteArray escaped;
@@ -180,7 +110,7 @@ QByteArray CrcSum::escapeXml(const QByteArray &text)
 bool CrcSum::ignored(const QString &path) const
 {
     for (const QString &pattern : m_ignore) {
-        if (wildcardMatch(pattern, path))
+        if (wildcardMatch(pattern, path, Qt::CaseSensitive))
             return true;
     }
     return false;

@@ -18,8 +18,6 @@ public:
     static void printUsage(FILE *stream);
     void run();
 
-    // Whole-text wildcard match with *, ? and [...]; "*" also matches "/".
-    static bool wildcardMatch(const QString &pattern, const QString &text);
     // Makes a text safe inside a double-quoted XML attribute.
     static QByteArray escapeXml(const QByteArray &text);
 

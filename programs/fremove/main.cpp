@@ -1,5 +1,4 @@
 #include "PcopyArgParse.h"
-#include "TreeRemoval.h"
 
 #include "base/CommandLineDiagnostics.h"
 #include "base/FileSystem.h"
@@ -21,7 +20,8 @@ bool removeWord(const QString &word, bool recursive)
     const QFileInfo info(word);
     if (info.isSymLink() || info.isFile())
         return removeFile(word);
-    return removeWholeTree(word);
+    // Dot files must go too, or the folder can never be removed.
+    return removeDirectoryTree(word, true);
 }
 
 } // namespace

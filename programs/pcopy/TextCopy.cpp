@@ -11,6 +11,10 @@
 
 namespace {
 
+// Includes nest this deep at most; an include met deeper ends the run.
+constexpr int maximumIncludeDepth = 64;
+// A line whose expansion still changes after this many passes refers to itself.
+constexpr int maximumExpansionPasses = 64;
 // A value that holds its own reference grows with every pass; this stops it long before
 // memory runs out, while a large value that expands once still passes.
 constexpr qsizetype maximumGrowingLineLength = 4 * 1024 * 1024;
@@ -44,8 +48,7 @@ void copyIncludedFile(const QString &name, QTextStream &output, const QMap<QStri
         throw HException("can't change directory back to " + quoted(former) + " ");
 }
 
-} // namespace
-
+// Expands the line again and again until it no longer changes.
 QString expandLineMacros(const QMap<QString, QString> &macros, const QString &line)
 {
     const PropertyClassList *list = PropertyClassList::global();
@@ -59,6 +62,8 @@ QString expandLineMacros(const QMap<QString, QString> &macros, const QString &li
         text = std::move(next);
     }
 }
+
+} // namespace
 
 void copyText(QTextStream &input, QTextStream &output, const QMap<QString, QString> &macros,
               bool expand, bool includes, int depth)

@@ -106,6 +106,16 @@ TEST_F(FileSystem, RemoveDirectoryTreeLeavesHiddenEntriesAndFails)
     EXPECT_TRUE(nameExists(at("tree/.hidden")));
 }
 
+TEST_F(FileSystem, RemoveDirectoryTreeWithHiddenEntriesRemovesEverything)
+{
+    ASSERT_TRUE(QDir(root).mkpath("tree/.sub"));
+    writeFile(at("tree/visible"), "v");
+    writeFile(at("tree/.hidden"), "h");
+    writeFile(at("tree/.sub/.deeper"), "d");
+    EXPECT_TRUE(removeDirectoryTree(at("tree"), true));
+    EXPECT_FALSE(nameExists(at("tree")));
+}
+
 TEST_F(FileSystem, RemoveDirectoryContentsReportsAFolderItCouldNotRemove)
 {
     ASSERT_TRUE(QDir(root).mkpath("tree/stuck"));
