@@ -17,7 +17,6 @@ void BinaryBuffer::putByte(std::uint8_t byte)
         page->fill(0xFF);
     }
     (*page)[m_current & 0xFFF] = byte;
-    m_lowest = std::min(m_lowest, m_current);
     m_highest = std::max(m_highest, m_current);
     ++m_current;
 }
@@ -26,7 +25,7 @@ void BinaryBuffer::finish(std::uint32_t)
 {
     static const Page emptyPage = {};
     // 64-bit bounds: the highest address may be the last of the address space.
-    std::uint64_t address = m_lowest;
+    std::uint64_t address = 0;
     const std::uint64_t end = std::uint64_t(m_highest) + 1;
     while (address < end && good()) {
         const auto pageNumber = std::uint32_t(address >> 12);

@@ -22,6 +22,5 @@ private:
     using Page = std::array<std::uint8_t, 4096>;
 
     std::map<std::uint32_t, std::unique_ptr<Page>> m_pages;
-    std::uint32_t m_lowest = 0;
     std::uint32_t m_highest = 0;
 };

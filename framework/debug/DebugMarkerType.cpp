@@ -1,6 +1,6 @@
 #include "debug/DebugMarkerType.h"
 
-#include "debug/NumberText.h"
+#include "base/Encoding.h"
 
 DebugMarkerType::DebugMarkerType(int locationKind, bool littleEndian, int addressSize, uint64_t address,
                                  int offset, int byteSize, int bitOffset, int bitSize)
@@ -19,7 +19,7 @@ QString DebugMarkerType::toText(int offset) const
     } else if (m_locationKind != ConstantLocation) {
         const uint32_t address = static_cast<uint32_t>(m_address) + static_cast<uint32_t>(m_offset)
                                  + static_cast<uint32_t>(offset);
-        QString digits = NumberText::digitsOfUnsigned(address, 16);
+        QString digits = QString::fromLatin1(unsignedToText(address, 16));
         const int width = 2 * m_addressSize;
         if (width > digits.size() && width <= 64)
             digits = QString(width - digits.size(), QLatin1Char('0')) + digits;

@@ -1,9 +1,9 @@
 #include "debug/Expression.h"
 
+#include "base/Encoding.h"
 #include "debug/BaseType.h"
 #include "debug/ExpressionParser.h"
 #include "debug/MarkerType.h"
-#include "debug/NumberText.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ MarkerType *requireMarker(const ExpressionValue &value, const char *message)
 
 QString hexText(uint64_t value)
 {
-    return QStringLiteral("0x") + NumberText::digitsOfUnsigned(value, 16);
+    return QStringLiteral("0x") + QString::fromLatin1(unsignedToText(value, 16));
 }
 
 int heightOf(const Expression *e)
@@ -407,8 +407,7 @@ void CastExpression::bind(const char *name, uint32_t value)
 
 CallExpression::CallExpression(ExpressionParser *parser, std::unique_ptr<Expression> callee,
                                std::vector<std::unique_ptr<Expression>> arguments)
-    : Expression(parser), m_callee(std::move(callee)), m_arguments(std::move(arguments)),
-      m_argumentCount(static_cast<int>(m_arguments.size()))
+    : Expression(parser), m_callee(std::move(callee)), m_arguments(std::move(arguments))
 {
     int height = heightOf(m_callee.get());
     for (const auto &argument : m_arguments)

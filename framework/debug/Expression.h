@@ -442,13 +442,12 @@ public:
     QString toString() const override;
 
     Expression *callee() const { return m_callee.get(); }
-    int argumentCount() const { return m_argumentCount; }
+    int argumentCount() const { return static_cast<int>(m_arguments.size()); }
     Expression *argument(int i) const { return m_arguments.at(static_cast<size_t>(i)).get(); }
 
 private:
     std::unique_ptr<Expression> m_callee;
     std::vector<std::unique_ptr<Expression>> m_arguments;
-    int m_argumentCount = 0;
 };
 
 class SizeofExpression : public Expression

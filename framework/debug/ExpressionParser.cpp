@@ -32,6 +32,12 @@ private:
     int &m_nesting;
 };
 
+// A decimal token cut to 32 bits, as a line number, bit width or size is kept.
+int tokenInt32(const Lexer &lexer)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(lexer.tokenInt64()));
+}
+
 std::unique_ptr<Expression> integerOne(ExpressionParser *parser)
 {
     return std::make_unique<IntegerConstantExpression>(parser, ExpressionValue(int64_t(1), 8));
@@ -144,6 +150,17 @@ std::unique_ptr<Expression> ExpressionParser::checked(std::unique_ptr<Expression
     if (expression && expression->depth() > maxTreeDepth)
         throw ParserException(tooDeep);
     return expression;
+}
+
+std::unique_ptr<Expression> ExpressionParser::makeStep(bool increment, std::unique_ptr<Expression> operand)
+{
+    std::unique_ptr<Expression> target = operand->duplicate();
+    std::unique_ptr<Expression> value;
+    if (increment)
+        value = std::make_unique<PlusExpression>(this, std::move(operand), integerOne(this));
+    else
+        value = std::make_unique<MinusExpression>(this, std::move(operand), integerOne(this));
+    return std::make_unique<AssignExpression>(this, std::move(target), checked(std::move(value)));
 }
 
 void ExpressionParser::expect(int kind, const char *message) const
@@ -261,7 +278,7 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
             expect(Token::Comma, "',' expected");
             m_lexer->next();
             expect(Token::Decimal, "int expected");
-            const int line = static_cast<int32_t>(static_cast<uint32_t>(m_lexer->tokenInt64()));
+            const int line = tokenInt32(*m_lexer);
             m_lexer->next();
             expect(Token::RightParen, "')' expected");
             result = std::make_unique<AddressofLineExpression>(this, file, line);
@@ -291,14 +308,7 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
     case Token::Decrement: {
         const bool increment = m_lexer->kind() == Token::Increment;
         m_lexer->next();
-        std::unique_ptr<Expression> operand = parseUnary();
-        std::unique_ptr<Expression> target = operand->duplicate();
-        std::unique_ptr<Expression> value;
-        if (increment)
-            value = std::make_unique<PlusExpression>(this, std::move(operand), integerOne(this));
-        else
-            value = std::make_unique<MinusExpression>(this, std::move(operand), integerOne(this));
-        result = std::make_unique<AssignExpression>(this, std::move(target), checked(std::move(value)));
+        result = makeStep(increment, parseUnary());
         break;
     }
     case Token::Tilde:
@@ -366,18 +376,10 @@ std::unique_ptr<Expression> ExpressionParser::parsePostfix(std::unique_ptr<Expre
             break;
         }
         case Token::Increment:
-        case Token::Decrement: {
-            const bool increment = m_lexer->kind() == Token::Increment;
-            std::unique_ptr<Expression> target = expression->duplicate();
-            std::unique_ptr<Expression> value;
-            if (increment)
-                value = std::make_unique<PlusExpression>(this, std::move(expression), integerOne(this));
-            else
-                value = std::make_unique<MinusExpression>(this, std::move(expression), integerOne(this));
-            expression = std::make_unique<AssignExpression>(this, std::move(target), checked(std::move(value)));
+        case Token::Decrement:
+            expression = makeStep(m_lexer->kind() == Token::Increment, std::move(expression));
             m_lexer->next();
             break;
-        }
         default:
             return expression;
         }
@@ -546,7 +548,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseStructType()
         if (m_lexer->kind() == Token::Colon) {
             m_lexer->next();
             expect(Token::Decimal, "integer must follow ':'");
-            bitWidth = static_cast<int32_t>(static_cast<uint32_t>(m_lexer->tokenInt64()));
+            bitWidth = tokenInt32(*m_lexer);
             m_lexer->next();
         }
         expect(Token::Semicolon, "';' expected");
@@ -563,7 +565,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseRegisterType()
 {
     m_lexer->next();
     expect(Token::Decimal, "size expected");
-    auto type = std::make_unique<RegisterType>(static_cast<int32_t>(static_cast<uint32_t>(m_lexer->tokenInt64())));
+    auto type = std::make_unique<RegisterType>(tokenInt32(*m_lexer));
     m_lexer->next();
     if (m_lexer->kind() == Token::Semicolon) {
         m_lexer->next();
@@ -575,10 +577,10 @@ std::unique_ptr<BaseType> ExpressionParser::parseRegisterType()
         const QString name = m_lexer->tokenText();
         m_lexer->next();
         expect(Token::Decimal, "bitoffset expected");
-        const int bitOffset = static_cast<int32_t>(static_cast<uint32_t>(m_lexer->tokenInt64()));
+        const int bitOffset = tokenInt32(*m_lexer);
         m_lexer->next();
         expect(Token::Decimal, "bitsize expected");
-        const int bitSize = static_cast<int32_t>(static_cast<uint32_t>(m_lexer->tokenInt64()));
+        const int bitSize = tokenInt32(*m_lexer);
         type->addField(name, bitOffset, bitSize);
         m_lexer->next();
         if (m_lexer->kind() == Token::Semicolon) {

@@ -65,6 +65,8 @@ private:
     std::unique_ptr<Expression> checked(std::unique_ptr<Expression> expression) const;
     std::unique_ptr<Expression> makeBinary(int kind, std::unique_ptr<Expression> left,
                                            std::unique_ptr<Expression> right);
+    // operand = operand + 1 (or - 1), for ++ and -- before or after it.
+    std::unique_ptr<Expression> makeStep(bool increment, std::unique_ptr<Expression> operand);
     std::unique_ptr<BaseType> collectTypeName(const QString &first);
     void expect(int kind, const char *message) const;
 

@@ -1,8 +1,8 @@
 #include "debug/ExpressionValue.h"
 
+#include "base/Encoding.h"
 #include "debug/ExpressionParser.h"
 #include "debug/MarkerType.h"
-#include "debug/NumberText.h"
 
 #include <bit>
 #include <cmath>
@@ -57,6 +57,12 @@ QString formatDouble(double value, const QString &floatFormat)
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format.constData(), value);
     return QString::fromLatin1(buffer);
+}
+
+// Digits in radix 2 to 36 (others read as 10), lower case, most significant first.
+QString digitsOf(uint64_t value, int radix)
+{
+    return QString::fromLatin1(unsignedToText(value, radix < 2 || radix > 36 ? 10 : radix));
 }
 
 int64_t truncateDouble(double d)
@@ -156,10 +162,10 @@ ExpressionValue::ExpressionValue(const ExpressionValue &like, const QString &tex
         break;
     case Signed:
     case Unsigned:
-        m_bits = NumberText::parseUInt64(text.toLatin1());
+        m_bits = parseUInt64(text.toLatin1().constData());
         break;
     case Float:
-        setPayloadDouble(std::strtod(text.toLatin1().constData(), nullptr));
+        setPayloadDouble(stringToDouble(text.toLatin1().constData()));
         break;
     case String:
         m_text = text;
@@ -357,11 +363,11 @@ QString ExpressionValue::toText(int radix, bool asUnsigned, bool asCharacter,
         return QString::fromLatin1(escaped);
     }
     if (m_kind == Signed && radix == 10 && !asUnsigned)
-        return NumberText::digitsOfSigned(toInt64(), 10);
+        return QString::fromLatin1(signedToText(toInt64(), 10));
     if (m_kind == Float && radix == 10)
         return formatDouble(payloadDouble(), floatFormat);
 
-    QString digits = NumberText::digitsOfUnsigned(rawBits(), radix);
+    QString digits = digitsOf(rawBits(), radix);
     // Widths beyond any real register are not padded out; they only come from odd sizes.
     const int maxWidth = 256;
     auto padAndCut = [&digits](int width, bool cut) {

@@ -1,17 +1,5 @@
 #include "debug/IntelHexBuffer.h"
 
-namespace {
-
-void appendRecordByte(std::string &line, std::uint8_t &sum, std::uint8_t b)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    line += hex[b >> 4];
-    line += hex[b & 15];
-    sum = std::uint8_t(sum + b);
-}
-
-} // namespace
-
 IntelHexBuffer::IntelHexBuffer(const QString &fileName)
     : RecordCodeBuffer(fileName)
 {
@@ -24,7 +12,7 @@ void IntelHexBuffer::writeRecord(std::uint32_t start, const std::uint8_t *bytes,
         std::uint8_t sum = 0;
         for (const std::uint8_t b : {std::uint8_t(2), std::uint8_t(0), std::uint8_t(0), std::uint8_t(4),
                                      std::uint8_t(start >> 24), std::uint8_t(start >> 16)})
-            appendRecordByte(line, sum, b);
+            appendSummedByte(line, sum, b);
         appendHex(line, std::uint8_t(-sum), 2);
         line += '\n';
         write(line);
@@ -32,12 +20,12 @@ void IntelHexBuffer::writeRecord(std::uint32_t start, const std::uint8_t *bytes,
     }
     std::string line = ":";
     std::uint8_t sum = 0;
-    appendRecordByte(line, sum, std::uint8_t(count));
-    appendRecordByte(line, sum, std::uint8_t(start >> 8));
-    appendRecordByte(line, sum, std::uint8_t(start));
-    appendRecordByte(line, sum, 0);
+    appendSummedByte(line, sum, std::uint8_t(count));
+    appendSummedByte(line, sum, std::uint8_t(start >> 8));
+    appendSummedByte(line, sum, std::uint8_t(start));
+    appendSummedByte(line, sum, 0);
     for (int i = 0; i < count; ++i)
-        appendRecordByte(line, sum, bytes[i]);
+        appendSummedByte(line, sum, bytes[i]);
     appendHex(line, std::uint8_t(-sum), 2);
     line += '\n';
     write(line);

@@ -1,7 +1,7 @@
 #include "debug/Lexer.h"
 
+#include "base/Encoding.h"
 #include "debug/ExpressionValue.h"
-#include "debug/NumberText.h"
 
 #include <cstdlib>
 
@@ -40,7 +40,6 @@ Lexer::~Lexer() = default;
 void Lexer::addRule(const QString &patternText, int kind, int precedence)
 {
     m_rules.append(LexerRule(patternText, kind, precedence));
-    ++m_ruleCount;
 }
 
 void Lexer::setInput(const QString &text)
@@ -51,14 +50,13 @@ void Lexer::setInput(const QString &text)
     m_positions.append(0);
     m_inputs.append(text);
     m_checkedInputs = {isValidUtf16(text)};
-    m_inputCount = 1;
     next();
 }
 
 void Lexer::next()
 {
     for (;;) {
-        if (m_inputCount == 0) {
+        if (m_inputs.isEmpty()) {
             m_kind = EndOfInput;
             return;
         }
@@ -69,14 +67,13 @@ void Lexer::next()
             m_kind = kind;
             return;
         }
-        if (m_inputCount == 1) {
+        if (m_inputs.size() == 1) {
             m_kind = EndOfInput;
             return;
         }
         m_inputs.removeFirst();
         m_checkedInputs.removeFirst();
         m_positions.removeFirst();
-        --m_inputCount;
     }
 }
 
@@ -109,26 +106,25 @@ int Lexer::scanToken()
         const QString expansion = expandIdentifier(m_text);
         if (expansion.isEmpty())
             return IdentifierKind;
-        if (m_inputCount >= maxExpansionDepth)
+        if (m_inputs.size() >= maxExpansionDepth)
             throw ParserException(QStringLiteral("identifier expansion too deep: ") + m_text);
         m_inputs.prepend(expansion);
         m_checkedInputs.prepend(isValidUtf16(expansion));
         m_positions.prepend(0);
-        ++m_inputCount;
     }
 }
 
 int64_t Lexer::tokenInt64() const
 {
-    return NumberText::parseInt64(m_text.toLatin1());
+    return parseInt64(m_text.toLatin1().constData());
 }
 
 uint64_t Lexer::tokenUInt64() const
 {
-    return NumberText::parseUInt64(m_text.toLatin1());
+    return parseUInt64(m_text.toLatin1().constData());
 }
 
 double Lexer::tokenDouble() const
 {
-    return std::strtod(m_text.toLatin1().constData(), nullptr);
+    return stringToDouble(m_text.toLatin1().constData());
 }

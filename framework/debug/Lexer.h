@@ -49,10 +49,8 @@ private:
     int m_kind = EndOfInput;
     int m_precedence = 10;
     QList<int> m_positions;
-    int m_inputCount = 0;
     QStringList m_inputs;
     QList<bool> m_checkedInputs;
     QString m_text;
     QList<LexerRule> m_rules;
-    int m_ruleCount = 0;
 };

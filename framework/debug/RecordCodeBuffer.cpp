@@ -35,3 +35,9 @@ void RecordCodeBuffer::appendHex(std::string &text, std::uint32_t value, int dig
     for (int i = digits - 1; i >= 0; --i)
         text += hex[(value >> (4 * i)) & 15];
 }
+
+void RecordCodeBuffer::appendSummedByte(std::string &text, std::uint8_t &sum, std::uint8_t byte)
+{
+    appendHex(text, byte, 2);
+    sum = std::uint8_t(sum + byte);
+}

@@ -21,6 +21,8 @@ protected:
     virtual bool breaksBefore(std::uint32_t) const { return false; }
 
     static void appendHex(std::string &text, std::uint32_t value, int digits);
+    // Two hex digits of a record byte that counts towards the record's checksum.
+    static void appendSummedByte(std::string &text, std::uint8_t &sum, std::uint8_t byte);
 
     std::uint32_t m_recordStart = 0;
     std::uint8_t m_record[16] = {};

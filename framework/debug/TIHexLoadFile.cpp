@@ -1,19 +1,9 @@
 #include "debug/TIHexLoadFile.h"
 
+#include "base/Encoding.h"
 #include "base/HException.h"
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool endsAddress(char c)
 {
@@ -35,8 +25,8 @@ TIHexLoadFile::TIHexLoadFile(const char *fileName)
         if (first == '@') {
             std::uint32_t value = 0;
             for (std::size_t i = 1; i < line.length && !endsAddress(line.text[i]); ++i) {
-                const int digit = hexValue(line.text[i]);
-                value = digit < 0 ? 0xFFFFFFFFu : (value << 4) | std::uint32_t(digit);
+                int digit = 0;
+                value = hexDigitValue(line.text[i], &digit) ? (value << 4) | std::uint32_t(digit) : 0xFFFFFFFFu;
             }
             current = value;
             return true;

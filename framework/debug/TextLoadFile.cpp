@@ -1,5 +1,6 @@
 #include "debug/TextLoadFile.h"
 
+#include "base/Encoding.h"
 #include "base/HException.h"
 #include "debug/ExpandingLoadFileSection.h"
 
@@ -14,17 +15,6 @@ struct FileCloser
 {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // One piece of a line: up to max characters, ending after a line feed.
 std::size_t readPiece(std::FILE *f, std::vector<char> &buffer, std::size_t max)
@@ -76,10 +66,11 @@ std::uint8_t TextLoadFile::parseAsciiByte(Line &line)
     int value = 0;
     for (int i = 0; i < 2; ++i) {
         // Past the end of the piece reads as '\0', which is no hex digit.
-        const int digit = hexDigit(line.at(line.cursor));
+        int digit = 0;
+        const bool isDigit = hexDigitValue(line.at(line.cursor), &digit);
         if (line.cursor < line.length)
             ++line.cursor;
-        if (digit < 0)
+        if (!isDigit)
             throw HException("invalid ASCII encoded byte");
         value = (value << 4) | digit;
     }
