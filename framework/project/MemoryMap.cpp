@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,15 @@ MemoryMapElement *firstElementChild(const XMLNode *node)
 MemoryMapElement *nextElementSibling(const XMLNode *node)
 {
     return dynamic_cast<MemoryMapElement *>(node->nextSibling);
+}
+
+// Stacks the element's children so that they come off in document order.
+void pushChildren(std::vector<MemoryMapElement *> &pending, const MemoryMapElement *element)
+{
+    const size_t first = pending.size();
+    for (MemoryMapElement *child = firstElementChild(element); child; child = nextElementSibling(child))
+        pending.push_back(child);
+    std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
 }
 
 bool equalBytes(const char *a, const char *b, bool caseSensitive)
@@ -334,10 +344,7 @@ MemoryMapElement *MemoryMap::findElement(MemoryMapElement *top, MemoryMapElement
             if (text && equalBytes(text, value, caseSensitive))
                 return element;
         }
-        std::vector<MemoryMapElement *> children;
-        for (MemoryMapElement *child = firstElementChild(element); child; child = nextElementSibling(child))
-            children.push_back(child);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        pushChildren(pending, element);
     }
     return nullptr;
 }
@@ -371,10 +378,7 @@ void MemoryMap::collectElements(MemoryMapElement *top, MemoryMapElement::Kind ki
                 list.append(element);
             continue;
         }
-        std::vector<MemoryMapElement *> children;
-        for (MemoryMapElement *child = firstElementChild(element); child; child = nextElementSibling(child))
-            children.push_back(child);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        pushChildren(pending, element);
     }
 }
 
@@ -402,10 +406,7 @@ MemoryMapElementList MemoryMap::allElements() const
         MemoryMapElement *element = pending.back();
         pending.pop_back();
         list.append(element);
-        std::vector<MemoryMapElement *> children;
-        for (MemoryMapElement *child = firstElementChild(element); child; child = nextElementSibling(child))
-            children.push_back(child);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        pushChildren(pending, element);
     }
     return list;
 }

@@ -34,33 +34,17 @@ QString packageListUrl(const QString &sourceUrlSetting, bool useContentDeliveryN
 
 void expandDocumentLinks(QDomNode firstNode)
 {
-    // Each node's children before the node itself, walked with an explicit stack so that a deep
-    // page cannot exhaust the call stack.
-    struct Frame
-    {
-        QDomNode node;
-        bool childrenDone;
-    };
-    std::vector<Frame> pending;
-    std::vector<QDomNode> siblings;
+    // An explicit stack, so that a deep page cannot exhaust the call stack; each link is
+    // expanded on its own, so the visiting order does not matter.
+    std::vector<QDomNode> pending;
     for (QDomNode node = firstNode; !node.isNull(); node = node.nextSibling())
-        siblings.push_back(node);
-    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
-        pending.push_back({*it, false});
+        pending.push_back(node);
     while (!pending.empty()) {
-        Frame &frame = pending.back();
-        if (!frame.childrenDone) {
-            frame.childrenDone = true;
-            const QDomNode node = frame.node;
-            std::vector<QDomNode> children;
-            for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-                children.push_back(child);
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                pending.push_back({*it, false});
-            continue;
-        }
-        QDomElement element = frame.node.toElement();
+        const QDomNode node = pending.back();
         pending.pop_back();
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            pending.push_back(child);
+        QDomElement element = node.toElement();
         if (element.isNull() || element.tagName() != QLatin1String("a"))
             continue;
         const QString href = element.attribute(QStringLiteral("href"));

@@ -30,12 +30,7 @@ BuildMacroMap ProjectSystem::buildMacros(const ProjectElement *node, const QStri
         if (const ProjectElement *folder = parentFolder(node))
             map.insert(QStringLiteral("FolderName"), nodeName(folder));
 
-        QStringList folders;
-        for (const ProjectElement *current = node; current; current = current->parentElement()) {
-            if (current->isFolder())
-                folders.prepend(current->name());
-        }
-        map.insert(QStringLiteral("FolderPath"), folders.join(QLatin1Char('/')));
+        map.insert(QStringLiteral("FolderPath"), folderPath(node));
 
         if (ProjectElement *project = projectOf(node)) {
             map.insert(QStringLiteral("ProjectDir"), projectDirectory(project));

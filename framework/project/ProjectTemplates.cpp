@@ -27,25 +27,28 @@ void ProjectTemplateFile::warning(const QString &)
 {
 }
 
+namespace {
+
+bool keyBefore(const std::unique_ptr<ProjectTemplateNode> &node, const QString &key)
+{
+    return QString::compare(node->key, key, Qt::CaseSensitive) < 0;
+}
+
+} // namespace
+
 ProjectTemplateNodeList::ProjectTemplateNodeList() = default;
 
 ProjectTemplateNodeList::~ProjectTemplateNodeList() = default;
 
 void ProjectTemplateNodeList::insert(const QString &key, XMLElement *element)
 {
-    auto at = std::lower_bound(m_nodes.begin(), m_nodes.end(), key,
-                               [](const std::unique_ptr<ProjectTemplateNode> &node, const QString &text) {
-                                   return QString::compare(node->key, text, Qt::CaseSensitive) < 0;
-                               });
+    auto at = std::lower_bound(m_nodes.begin(), m_nodes.end(), key, keyBefore);
     m_nodes.insert(at, std::make_unique<ProjectTemplateNode>(ProjectTemplateNode{key, element}));
 }
 
 XMLElement *ProjectTemplateNodeList::find(const QString &key) const
 {
-    auto at = std::lower_bound(m_nodes.begin(), m_nodes.end(), key,
-                               [](const std::unique_ptr<ProjectTemplateNode> &node, const QString &text) {
-                                   return QString::compare(node->key, text, Qt::CaseSensitive) < 0;
-                               });
+    auto at = std::lower_bound(m_nodes.begin(), m_nodes.end(), key, keyBefore);
     return at != m_nodes.end() && (*at)->key == key ? (*at)->element : nullptr;
 }
 
