@@ -9,7 +9,6 @@ DocumentationPage::DocumentationPage()
     macroTable.insert(QStringLiteral("Day"), QString::number(today.day()));
     macroTable.insert(QStringLiteral("Month"), QLocale::system().monthName(today.month(), QLocale::LongFormat));
     macroTable.insert(QStringLiteral("Year"), QString::number(today.year()));
-    clearDocuments();
 }
 
 void DocumentationPage::clearDocuments()

@@ -1,9 +1,9 @@
 #include "base/XmlPP.h"
 
-#include "base/TextFormatting.h"
 #include "base/TraceLog.h"
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
+#include "base/XMLPP2.h"
 #include "base/XmlPPTreeWalk.h"
 #include "properties/MacroExpander.h"
 #include "properties/PropertyClassList.h"
@@ -36,11 +36,6 @@ QString expanded(const QString &text, const MacroMap &table)
     return MacroExpander(table, nullptr, nullptr).expand(text);
 }
 
-QStringList commaList(const QString &text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
 // One run of the preprocessor over a DOM tree; the table is shared by the whole run.
 class DomWalk
 {
@@ -56,6 +51,8 @@ public:
 private:
     QDomNode keep(QDomNode node, const QString &fileName, MacroMap &table, bool expandAll);
     QDomNode remove(QDomNode node);
+    // Moves the children of from before the node, then drops the node.
+    static void splice(QDomNode node, QDomNode from);
     QDomNode unwrap(QDomNode node, QDomNode chosen, const QString &fileName, MacroMap &table,
                     bool expandAll);
     QDomNode condition(QDomElement element, bool negate, const QString &fileName,
@@ -89,8 +86,7 @@ void DomWalk::walk(QDomNode node, const QString &fileName, MacroMap &table, bool
         if (expandAll) {
             PropertyClassList::expandMacros(element, table);
         } else if (element.hasAttribute(QStringLiteral("expand_attributes"))) {
-            const QStringList names = element.attribute(QStringLiteral("expand_attributes"))
-                                          .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const QStringList names = commaList(element.attribute(QStringLiteral("expand_attributes")));
             element.removeAttribute(QStringLiteral("expand_attributes"));
             for (const QString &name : names)
                 element.setAttribute(name, expanded(element.attribute(name), table));
@@ -138,11 +134,16 @@ QDomNode DomWalk::unwrap(QDomNode node, QDomNode chosen, const QString &fileName
 {
     walk(chosen.firstChild(), fileName, table, expandAll);
     const QDomNode next = node.nextSibling();
+    splice(node, chosen);
+    return next;
+}
+
+void DomWalk::splice(QDomNode node, QDomNode from)
+{
     QDomNode parent = node.parentNode();
-    for (QDomNode child = chosen.firstChild(); !child.isNull(); child = chosen.firstChild())
+    for (QDomNode child = from.firstChild(); !child.isNull(); child = from.firstChild())
         parent.insertBefore(child, node);
     parent.removeChild(node);
-    return next;
 }
 
 QDomNode DomWalk::condition(QDomElement element, bool negate, const QString &fileName,
@@ -245,12 +246,8 @@ QDomNode DomWalk::include(QDomElement element, const QString &fileName, MacroMap
     }
     m_includeStack.removeLast();
 
-    if (noRoot) {
-        QDomNode parent = root.parentNode();
-        for (QDomNode child = root.firstChild(); !child.isNull(); child = root.firstChild())
-            parent.insertBefore(child, root);
-        parent.removeChild(root);
-    }
+    if (noRoot)
+        splice(root, root);
     return next;
 }
 
@@ -292,7 +289,12 @@ MacroMap tableWithMacros(const MacroMap &table, const QString &macros)
 {
     QString text = macros;
     text.remove(QLatin1Char('\n'));
-    return mergeMacroMaps(table, parseMacroDefinitions(splitSemicolonList(text, false)));
+    return macroTableWithDefinitions(table, text);
+}
+
+QStringList commaList(const QString &text)
+{
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 void XmlPP::processConditionals(QDomNode node, const QString &fileName, MacroMap &macroTable,

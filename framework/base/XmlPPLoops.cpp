@@ -13,17 +13,6 @@
 
 namespace {
 
-QString attributeText(const XMLElement *element, const char *name)
-{
-    const char *value = element->attribute(name);
-    return QString::fromUtf8(value ? value : "");
-}
-
-QString hexText(quint32 value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
-}
-
 QString limitText()
 {
     return QString::number(XmlPPTreeWalk::maximumRepetitions);
@@ -146,7 +135,7 @@ XMLNode *XmlPPTreeWalk::repeatEach(XMLElement *element, const QString &, const M
         QString values = QString::fromUtf8(attribute.value ? attribute.value : "");
         values.remove(QLatin1Char('\n'));
         names.append(QString::fromUtf8(attribute.name));
-        lists.append(values.split(QLatin1Char(','), Qt::SkipEmptyParts));
+        lists.append(commaList(values));
         // Saturates above the limit, so the product of many lists cannot overflow.
         count = qMin(count * quint64(lists.last().size()), maximumRepetitions + 1);
     }
@@ -212,9 +201,7 @@ XMLNode *XmlPPTreeWalk::putFragment(XMLElement *element, const QString &fileName
     m_fragmentStack.removeLast();
 
     XMLNode *next = element->nextSibling;
-    XMLNode *chain = copy->firstChild;
-    copy->firstChild = nullptr;
-    replaceWith(element, chain);
+    replaceWith(element, takeChildren(copy.get()));
     delete element;
     return next;
 }

@@ -19,41 +19,24 @@ QString textOf(const char *value)
     return QString::fromUtf8(value ? value : "");
 }
 
-QString attributeText(const XMLElement *element, const char *name)
+} // namespace
+
+QString XmlPPTreeWalk::attributeText(const XMLElement *element, const char *name)
 {
     return textOf(element->attribute(name));
 }
 
-char *copyOf(const char *text)
+QString XmlPPTreeWalk::hexText(quint32 value)
 {
-    return duplicateString(text, std::strlen(text));
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
 
-// Only values holding a "$" are rewritten, and only when the expansion changed them.
-void expandAttributes(XMLElement *element, const MacroMap &table)
-{
-    PropertyClassList::expandMacros(element, table);
-}
-
-QStringList commaList(const QString &text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-bool is(const char *tag, const char *name)
-{
-    return std::strcmp(tag, name) == 0;
-}
-
-// Takes the children out of the node as one chain.
-XMLNode *takeChildren(XMLNode *from)
+XMLNode *XmlPPTreeWalk::takeChildren(XMLNode *from)
 {
     XMLNode *chain = from->firstChild;
     from->firstChild = nullptr;
     return chain;
 }
-
-} // namespace
 
 XmlPPTreeWalk::XmlPPTreeWalk(XMLDocument *document, const QString &fileName)
     : m_document(document)
@@ -92,38 +75,37 @@ void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table
         }
         m_before = previous;
         if (expandAll)
-            expandAttributes(element, table);
-        const char *tag = element->tagName();
+            PropertyClassList::expandMacros(element, table);
         // The root element has no parent to splice into; only include can replace it.
-        if (!element->parent && !is(tag, "include")) {
+        if (!element->parent && !hasTag(*element, "include")) {
             node = keep(element, fileName, table, expandAll);
             continue;
         }
-        if (is(tag, "if"))
+        if (hasTag(*element, "if"))
             node = condition(element, false, fileName, table, expandAll);
-        else if (is(tag, "ifnot"))
+        else if (hasTag(*element, "ifnot"))
             node = condition(element, true, fileName, table, expandAll);
-        else if (is(tag, "ifdef") || is(tag, "ifndef")) {
+        else if (hasTag(*element, "ifdef") || hasTag(*element, "ifndef")) {
             const bool defined = table.contains(attributeText(element, "name"));
-            if (defined == is(tag, "ifdef"))
+            if (defined == hasTag(*element, "ifdef"))
                 node = unwrap(element, element, fileName, table, expandAll);
             else
                 node = remove(element);
-        } else if (is(tag, "ifex"))
+        } else if (hasTag(*element, "ifex"))
             node = expressionCondition(element, fileName, table, expandAll);
-        else if (is(tag, "switch"))
+        else if (hasTag(*element, "switch"))
             node = selectCase(element, fileName, table, expandAll);
-        else if (is(tag, "include"))
+        else if (hasTag(*element, "include"))
             node = include(element, fileName, table, expandAll);
-        else if (is(tag, "define"))
+        else if (hasTag(*element, "define"))
             node = define(element, table);
-        else if (is(tag, "for"))
+        else if (hasTag(*element, "for"))
             node = repeat(element, fileName, table, expandAll);
-        else if (is(tag, "foreach"))
+        else if (hasTag(*element, "foreach"))
             node = repeatEach(element, fileName, table, expandAll);
-        else if (is(tag, "xmldef"))
+        else if (hasTag(*element, "xmldef"))
             node = recordFragment(element, fileName, table, expandAll);
-        else if (is(tag, "xmlput"))
+        else if (hasTag(*element, "xmlput"))
             node = putFragment(element, fileName, table, expandAll);
         else
             node = keep(element, fileName, table, expandAll);
@@ -225,10 +207,10 @@ XMLNode *XmlPPTreeWalk::selectCase(XMLElement *element, const QString &fileName,
         auto *option = dynamic_cast<XMLElement *>(child);
         if (!option)
             continue;
-        if (is(option->tagName(), "case")) {
+        if (hasTag(*option, "case")) {
             if (commaList(attributeText(option, "value")).contains(value))
                 selected = option;
-        } else if (is(option->tagName(), "default")) {
+        } else if (hasTag(*option, "default")) {
             fallback = option;
         }
     }
@@ -285,11 +267,11 @@ XMLNode *XmlPPTreeWalk::include(XMLElement *element, const QString &fileName, Ma
     m_includeStack.append(key);
     if (element->hasAttribute("macros") && (expandAll || element->hasAttribute("expand_macros"))) {
         MacroMap local = tableWithMacros(table, attributeText(element, "macros"));
-        expandAttributes(included, local);
+        PropertyClassList::expandMacros(included, local);
         walk(included->firstChild, name, local, true);
     } else {
         if (expandAll)
-            expandAttributes(included, table);
+            PropertyClassList::expandMacros(included, table);
         MacroMap local = table;
         walk(included->firstChild, name, local, expandAll);
     }
@@ -300,7 +282,8 @@ XMLNode *XmlPPTreeWalk::include(XMLElement *element, const QString &fileName, Ma
     for (const QString &attribute : inherited) {
         const QByteArray attributeName = attribute.toUtf8();
         if (const char *value = element->attribute(attributeName.constData()))
-            included->setAttribute(copyOf(attributeName.constData()), copyOf(value));
+            included->setAttribute(duplicateString(attributeName.constData(), size_t(attributeName.size())),
+                                   duplicateString(value, std::strlen(value)));
     }
 
     if (isRoot) {
@@ -311,7 +294,7 @@ XMLNode *XmlPPTreeWalk::include(XMLElement *element, const QString &fileName, Ma
         return nullptr;
     }
     XMLNode *next = element->nextSibling;
-    if (noRoot || is(included->tagName(), "envelope")) {
+    if (noRoot || hasTag(*included, "envelope")) {
         replaceWith(element, takeChildren(included));
         delete included;
     } else {
@@ -337,8 +320,7 @@ XMLNode *XmlPPTreeWalk::define(XMLElement *element, MacroMap &table)
         const quint32 value = quint32(SimpleExpressionParser().evaluateInteger(
             MacroExpander(table, nullptr, nullptr).expand(expression), &ok));
         if (ok)
-            table.insert(name, hex ? QStringLiteral("0x") + QString::number(value, 16).toUpper()
-                                   : QString::number(value));
+            table.insert(name, hex ? hexText(value) : QString::number(value));
     } else {
         warning(QStringLiteral("XmlPP::processConditionals(): missing value or expression in <define>"));
     }

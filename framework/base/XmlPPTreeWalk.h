@@ -60,6 +60,13 @@ private:
     bool takeRepetitions(quint64 count);
     void warning(const QString &message);
 
+    // An absent attribute reads as an empty text here, never a null one.
+    static QString attributeText(const XMLElement *element, const char *name);
+    // "0x" and upper-case hexadecimal digits.
+    static QString hexText(quint32 value);
+    // Takes the children out of the node as one chain.
+    static XMLNode *takeChildren(XMLNode *from);
+
     XMLDocument *m_document = nullptr;
     // The sibling before the element being handled at the current level, so that splicing
     // never rescans a long list; each level of the walk puts back its caller's value.
@@ -75,3 +82,5 @@ private:
 QString includeKey(const QString &fileName);
 // The definitions of a macros attribute added to the table.
 MacroMap tableWithMacros(const MacroMap &table, const QString &macros);
+// The non-empty items of a comma-separated value list.
+QStringList commaList(const QString &text);

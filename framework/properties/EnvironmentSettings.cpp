@@ -23,19 +23,12 @@ EnvironmentSettings *programRegistry = nullptr;
 
 const QString internalText = QStringLiteral("(Internal)");
 
-// The type names of the property-class XML reader, by code.
-const char *const typeNames[] = {
-    "Boolean", "Integer", "IntegerHex", "IntegerRange", "String", "FileName", "ProjFileName", "StringList",
-    "DirPath", "DirPathList", "Enumeration", "Color", "Font", "FixedPitchFont", "Custom", "JavaScript",
-};
-
 // -1 for a name that is neither a known type nor a code number.
 int catalogueTypeCode(const QString &text)
 {
-    for (int code = 0; code < int(std::size(typeNames)); ++code) {
-        if (text == QLatin1String(typeNames[code]))
-            return code;
-    }
+    const int named = PropertyClass::typeFromName(text);
+    if (named >= 0)
+        return named;
     bool ok = false;
     const int code = text.toInt(&ok, 10);
     return ok && code >= 0 && code <= PropertyClass::FileLocation ? code : -1;

@@ -133,16 +133,21 @@ PropertyClass::PropertyClass(const QString &name, int type, int order)
     readCatalogue(false);
 }
 
+int PropertyClass::typeFromName(const QString &name)
+{
+    for (int code = 0; code < int(std::size(xmlTypeNames)); ++code) {
+        if (name == QLatin1String(xmlTypeNames[code]))
+            return code;
+    }
+    return -1;
+}
+
 PropertyClass::PropertyClass(const XMLElement &element)
 {
     m_name = element.attributeText("name");
-    const QByteArray typeName(element.attribute("type"));
-    for (int code = 0; code < int(std::size(xmlTypeNames)); ++code) {
-        if (typeName == xmlTypeNames[code]) {
-            m_type = code;
-            break;
-        }
-    }
+    const int type = typeFromName(element.attributeText("type"));
+    if (type >= 0)
+        m_type = type;
     m_group = element.attributeText("group");
     m_title = element.attributeText("short");
     m_description = element.attributeText("long");

@@ -95,6 +95,8 @@ public:
 
     // "0x" and lower-case hexadecimal digits, as many as the maximum needs.
     static QString hexText(quint32 number, qint32 maximum);
+    // The code of a type name the XML readers use ("Boolean" to "JavaScript"); -1 for any other.
+    static int typeFromName(const QString &name);
 
 private:
     PropertyClass(const QString &name, int type);

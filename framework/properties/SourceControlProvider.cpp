@@ -7,7 +7,6 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
 
-#include <cstring>
 #include <memory>
 
 void loadSourceControlProviders(QList<SourceControlProvider> &providers, EnvironmentSettings &settings,
@@ -29,7 +28,7 @@ void loadSourceControlProviders(QList<SourceControlProvider> &providers, Environ
             const auto *option = dynamic_cast<const XMLElement *>(child);
             if (!option)
                 break;
-            if (std::strcmp(option->tagName(), "property") != 0)
+            if (!hasTag(*option, "property"))
                 continue;
             auto pc = std::make_unique<PropertyClass>(*option);
             pc->setPage(QStringLiteral("Source Control"));

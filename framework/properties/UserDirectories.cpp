@@ -2,7 +2,7 @@
 
 #include "base/Directories.h"
 #include "base/ProductIdentity.h"
-#include "properties/ConfigurationFile.h"
+#include "properties/InstallationConfiguration.h"
 
 #include <cstdlib>
 
