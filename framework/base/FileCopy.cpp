@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Path.h"
+#include "base/SystemServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,37 +17,15 @@
 
 namespace {
 
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 bool applyAttributes(const struct stat &source, int targetFd, const QByteArray &targetName)
 {
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     const bool timesSet = targetFd >= 0 ? ::futimens(targetFd, times) == 0
                                         : ::utimensat(AT_FDCWD, targetName.constData(), times, 0) == 0;
-    const mode_t mode = source.st_mode & 07777 & ~currentUmask();
+    const mode_t mode = source.st_mode & 07777 & ~static_cast<mode_t>(fileCreationMask());
     const bool modeSet = targetFd >= 0 ? ::fchmod(targetFd, mode) == 0
                                        : ::chmod(targetName.constData(), mode) == 0;
     return timesSet && modeSet;
-}
-
-bool writeAll(int fd, const char *data, ssize_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, size_t(length));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        length -= written;
-    }
-    return true;
 }
 
 struct CopyState
@@ -152,7 +131,7 @@ bool copyFile(const QString &sourceName, const QString &targetName, bool makeFol
         }
         if (got == 0)
             break;
-        if (!writeAll(out, block.data(), got)) {
+        if (!writeToDescriptor(out, block.data(), size_t(got))) {
             ok = false;
             break;
         }

@@ -2,11 +2,11 @@
 
 #include "base/HException.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include <fcntl.h>
@@ -17,14 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-qint64 nowMilliseconds()
-{
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
-        return 0;
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 bool setBlocking(int descriptor, bool blocking)
 {
@@ -41,11 +33,12 @@ HClientSocketLink::HClientSocketLink(const QString &host, int port, int timeoutS
 {
     const QByteArray hostName = host.toLocal8Bit();
     std::string error;
-    const qint64 start = nowMilliseconds();
+    QElapsedTimer clock;
+    clock.start();
     for (;;) {
         if (attempt(hostName, port, error))
             return;
-        if (timeoutSeconds == -1 || (nowMilliseconds() - start) / 1000 > timeoutSeconds)
+        if (timeoutSeconds == -1 || clock.elapsed() / 1000 > timeoutSeconds)
             throw HException(error);
     }
 }

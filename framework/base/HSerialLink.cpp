@@ -2,11 +2,11 @@
 
 #include "base/HException.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include <fcntl.h>
@@ -21,15 +21,6 @@ namespace {
 {
     throw HException(std::string(what) + " error " + std::strerror(error) + "("
                      + std::to_string(error) + ")");
-}
-
-// A monotonic clock, so a change of the wall clock cannot stretch a time-out.
-qint64 nowMilliseconds()
-{
-    timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
-        return 0;
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -160,7 +151,9 @@ int HSerialLink::transfer(void *buffer, int count, bool reading, qint32 timeout)
     if (count <= 0)
         return 0;
     auto *bytes = static_cast<char *>(buffer);
-    const qint64 start = nowMilliseconds();
+    // A monotonic clock, so a change of the wall clock cannot stretch a time-out.
+    QElapsedTimer clock;
+    clock.start();
     int done = 0;
     for (;;) {
         const ssize_t moved = reading ? ::read(descriptor, bytes + done, size_t(count - done))
@@ -171,7 +164,7 @@ int HSerialLink::transfer(void *buffer, int count, bool reading, qint32 timeout)
             done += int(moved);
         if (done >= count)
             return count;
-        const qint64 remaining = qint64(timeout) - (nowMilliseconds() - start);
+        const qint64 remaining = qint64(timeout) - clock.elapsed();
         if (remaining <= 0)
             return done;
         // Sleep until the port is ready rather than spinning on the non-blocking descriptor.

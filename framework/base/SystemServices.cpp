@@ -26,39 +26,6 @@ QByteArray systemName(const QString &name)
     return QFile::encodeName(name);
 }
 
-// The umask without changing it, where the system can tell.
-mode_t currentUmask()
-{
-    if (FILE *status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-bool writeAll(int fd, const char *bytes, size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // A new file beside `target`, made exclusively, to be renamed over it once complete.
 int createBeside(const QByteArray &target, QByteArray &temporary)
 {
@@ -116,6 +83,38 @@ int openFileDescriptor(const QString &name, int flags, int mode)
     return ::open(systemName(name).constData(), flags, static_cast<mode_t>(mode));
 }
 
+bool writeToDescriptor(int fd, const void *bytes, size_t count)
+{
+    const char *data = static_cast<const char *>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+unsigned fileCreationMask()
+{
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mask;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 bool setFileWritable(const QString &name, bool writable)
 {
     const QByteArray file = systemName(name);
@@ -144,14 +143,14 @@ bool writeFileWithTime(const QString &name, qint64 count, const void *bytes, boo
     if (fd < 0)
         return false;
     // A replaced file keeps its mode; a new one is owner-only before the umask.
-    mode_t mode = 0600 & ~currentUmask();
+    mode_t mode = 0600 & ~static_cast<mode_t>(fileCreationMask());
     struct stat existing;
     if (::stat(file.constData(), &existing) == 0)
         mode = existing.st_mode & 07777;
     if (readOnly)
         mode &= ~static_cast<mode_t>(S_IWUSR);
     const timespec times[2] = {{time, 0}, {time, 0}};
-    const bool ok = writeAll(fd, static_cast<const char *>(bytes), static_cast<size_t>(count))
+    const bool ok = writeToDescriptor(fd, bytes, static_cast<size_t>(count))
                     && ::fchmod(fd, mode) == 0 && ::futimens(fd, times) == 0;
     return replaceWith(fd, temporary, file, ok);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <ctime>
 
 class Path;
@@ -19,6 +20,10 @@ bool isParentProcess(int processId);
 
 // Files (copies are in FileCopy.h). Names reach the system in the locale's 8-bit encoding.
 int openFileDescriptor(const QString &name, int flags, int mode);
+// Writes every byte, resuming after interruptions; false when the system refuses.
+bool writeToDescriptor(int fd, const void *bytes, size_t count);
+// The process's umask, read without changing it where the system can tell.
+unsigned fileCreationMask();
 bool setFileWritable(const QString &name, bool writable);
 bool writeFileWithTime(const QString &name, const QByteArray &data, bool readOnly,
                        std::time_t time);

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -41,7 +40,6 @@ bool parseDecimal(const char *text, long long *value)
     if (!text || !*text)
         return false;
     char *end = nullptr;
-    errno = 0;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0')
         return false;

@@ -338,6 +338,15 @@ XMLParser::Step XMLParser::declaration()
     }
 }
 
+const char *XMLParser::skipPast(const char *terminator)
+{
+    const char *end = std::strstr(position, terminator);
+    const char *after = end ? end + std::strlen(terminator) : nullptr;
+    while (*position && (!after || position < after))
+        advance();
+    return end;
+}
+
 XMLParser::Step XMLParser::markup(int tagLine)
 {
     advance();
@@ -349,14 +358,9 @@ XMLParser::Step XMLParser::markup(int tagLine)
         advance();
         advance();
         const char *start = position;
-        const char *end = std::strstr(start, "-->");
-        if (!end) {
-            while (*position)
-                advance();
+        const char *end = skipPast("-->");
+        if (!end)
             return Step::Continue;
-        }
-        while (position < end + 3)
-            advance();
         if (keepText && !stack.empty()) {
             auto *comment = new XMLComment(duplicateString(start, size_t(end - start)));
             comment->line = tagLine;
@@ -370,14 +374,9 @@ XMLParser::Step XMLParser::markup(int tagLine)
         scanName();
         advance();
         const char *start = position;
-        const char *end = std::strstr(start, "]]>");
-        if (!end) {
-            while (*position)
-                advance();
+        const char *end = skipPast("]]>");
+        if (!end)
             return Step::Continue;
-        }
-        while (position < end + 3)
-            advance();
         auto *section = new XMLCDATASection(duplicateString(start, size_t(end - start)));
         section->line = tagLine;
         attach(section);

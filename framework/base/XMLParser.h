@@ -34,6 +34,8 @@ private:
 
     void advance();
     void skipWhitespace();
+    // Moves past the next terminator (or to the end of the text) and answers where it starts.
+    const char *skipPast(const char *terminator);
     bool tokenEquals(const char *word) const;
     char *tokenCopy() const;
     char *decodeRun(const char *start, int length, bool dropCarriageReturns);
