@@ -7,4 +7,5 @@ shift || true
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev "$@" >/dev/null
-cmake --build "$build" -- -k 0
+# ATRIUM_JOBS limits parallel compiles where several builds share the machine.
+cmake --build "$build" -j "${ATRIUM_JOBS:-$(nproc)}" -- -k 0
