@@ -3,7 +3,6 @@
 #include "base/Directories.h"
 #include "base/FileSystem.h"
 #include "base/MinidumpWriter.h"
-#include "properties/UserDirectories.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -81,9 +80,9 @@ CrashHandler::CrashHandler(const QString &dumpsFolder, const QString &reporterPa
 
 CrashHandler::~CrashHandler() = default;
 
-void installCrashHandler(bool startReporter)
+void installCrashHandler(const QString &dumpsFolder, bool startReporter)
 {
-    const QString folder = dumpsDirectory();
+    const QString folder = dumpsFolder;
     makeDirectoryPath(folder);
     const QString reporter = startReporter
         ? installationDirectory() + QStringLiteral("/bin/faultreport")
@@ -91,11 +90,11 @@ void installCrashHandler(bool startReporter)
     installedHandler = new CrashHandler(folder, reporter);
 }
 
-void pruneCrashDumps()
+void pruneCrashDumps(const QString &dumpsFolder)
 {
     constexpr qint64 sizeLimit = 16 * 1024 * 1024;
     constexpr qint64 dayLimit = 14;
-    const QDir folder(dumpsDirectory());
+    const QDir folder(dumpsFolder);
     const QFileInfoList dumps = folder.entryInfoList(
         {QStringLiteral("*.dmp")}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive,
         QDir::Time | QDir::Reversed);
@@ -110,14 +109,4 @@ void pruneCrashDumps()
             removeFile(dump.absoluteFilePath());
         }
     }
-}
-
-QString dumpsDirectory()
-{
-    return atriumUserDirectory() + QStringLiteral("/dumps");
-}
-
-QString downloadsDirectory()
-{
-    return atriumUserDirectory() + QStringLiteral("/downloads");
 }

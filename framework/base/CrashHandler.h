@@ -24,10 +24,7 @@ private:
 
 // Makes the dumps folder and installs a handler that lives until the process ends; with
 // startReporter, <installation>/bin/faultreport is started after a crash.
-void installCrashHandler(bool startReporter);
+void installCrashHandler(const QString &dumpsFolder, bool startReporter);
 // Deletes the dumps beyond 16 MiB in total, oldest first, and those from more than 14 days
 // ago or from the future.
-void pruneCrashDumps();
-
-QString dumpsDirectory();
-QString downloadsDirectory();
+void pruneCrashDumps(const QString &dumpsFolder);

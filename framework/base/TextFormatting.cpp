@@ -1,7 +1,6 @@
 #include "base/TextFormatting.h"
 
 #include "base/Encoding.h"
-#include "editor/PunctuationProvider.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -133,12 +132,12 @@ QString formatByteSize(quint32 count, int unitSystem, bool countBelow)
     return QStringLiteral("%1 %2B").arg(formatThousands(qint32(whole)), prefix);
 }
 
-QString abbreviatePath(const QString &path, int mode, int maximumLength)
+QString abbreviatePath(const QString &path, int mode, int maximumLength, const QString &dash)
 {
     if (mode != 1)
         return abbreviateTail(path, maximumLength);
     const QString fileName = fileNameOf(path);
-    return fileName + QLatin1Char(' ') + PunctuationProvider::instance().dash() + QLatin1Char(' ')
+    return fileName + QLatin1Char(' ') + dash + QLatin1Char(' ')
         + abbreviateTail(folderOf(path), maximumLength - int(fileName.size()));
 }
 

@@ -17,7 +17,9 @@ QString formatScaledSize(quint32 value, int unitSystem, const QString &unitSuffi
 QString formatByteSize(quint32 count, int unitSystem, bool countBelow);
 
 // Mode 0 keeps the root and the tail of the path; mode 1 puts the file name first.
-QString abbreviatePath(const QString &path, int mode, int maximumLength);
+// The dash is the punctuation provider's, passed by callers that know the editor's mode.
+QString abbreviatePath(const QString &path, int mode, int maximumLength,
+                       const QString &dash = QStringLiteral("--"));
 
 // The age group of date ("Today", "Last Week", ...) relative to today.
 QString dateGroupName(const QDate &date, const QDate &today = QDate::currentDate());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "properties/PropertyValueGroupClass.h"

@@ -5,7 +5,6 @@
 #include "base/ProductIdentity.h"
 #include "base/Settings.h"
 #include "base/TraceLog.h"
-#include "base/XmlPP.h"
 #include "project/PackageLinks.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/InstallationConfiguration.h"
@@ -15,6 +14,7 @@
 
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -98,6 +98,15 @@ void setCodeColumns(PropertyClass &pc)
     }
 }
 
+bool readPlainCatalogue(const QString &fileName, QDomDocument &document, int *line, int *column)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString message;
+    return bool(document.setContent(&file, &message, line, column));
+}
+
 } // namespace
 
 EnvironmentSettings::EnvironmentSettings(bool withSaveTimer, QObject *parent)
@@ -168,19 +177,19 @@ QString EnvironmentSettings::catalogueFileName() const
 
 void EnvironmentSettings::defineSettings()
 {
-    XmlPP preprocessor;
-    preprocessor.setMacro(QStringLiteral("ATRIUM_NAME"), QString::fromUtf8(productTitle()));
-    preprocessor.setMacro(QStringLiteral("OWNER"), QString::fromUtf8(companyName()));
     const QString fileName = catalogueFileName();
+    QDomDocument catalogue;
     int line = 0;
     int column = 0;
-    if (!preprocessor.processFile(fileName, QString(), true, &line, &column)) {
+    const bool read = m_catalogueReader ? m_catalogueReader(fileName, catalogue, &line, &column)
+                                        : readPlainCatalogue(fileName, catalogue, &line, &column);
+    if (!read) {
         if (traceMask & 0x1)
             traceLog("error", TraceLineEnd, "cannot read settings catalogue %s line: %d column: %d",
                      fileName.toUtf8().constData(), line, column);
-        preprocessor.document = QDomDocument();
+        catalogue = QDomDocument();
     }
-    defineCatalogueSettings(preprocessor.document);
+    defineCatalogueSettings(catalogue);
     if (!m_defined.contains(activeThemeKey))
         createSetting(std::make_unique<PropertyClass>(activeThemeKey, PropertyClass::String, 0));
     ensureImmediateSourceControlSettings();

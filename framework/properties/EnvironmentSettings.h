@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,12 @@ public:
     QString catalogueFileName() const;
     void setCatalogueFileName(const QString &fileName) { m_catalogueFileName = fileName; }
 
+    // Reads the catalogue file into a document, or answers false with the error position.
+    // Programs give the XML preprocessor's reader; without one the file is read as plain XML.
+    using CatalogueReader = std::function<bool(const QString &fileName, QDomDocument &document,
+                                               int *line, int *column)>;
+    void setCatalogueReader(CatalogueReader reader) { m_catalogueReader = std::move(reader); }
+
     // The nine indentation settings of one language (0 Default, 1 Java, 2 C and C++, 3 Assembly
     // Language), in their table order.
     std::array<EnvironmentPropertyValue *, 9> indentSettings(int language) const;
@@ -167,6 +174,7 @@ private:
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> m_ownedValues;
     std::array<EnvironmentPropertyValue *, immediateOperationCount> m_immediate{};
     QString m_catalogueFileName;
+    CatalogueReader m_catalogueReader;
 };
 
 // Readers of single settings on the program-wide registry; false without it.

@@ -43,3 +43,13 @@ QString atriumUserDirectory()
     return rootUserDirectory() + QLatin1Char('/') + QString::fromLatin1(productFullName())
         + QStringLiteral("/v3");
 }
+
+QString dumpsDirectory()
+{
+    return atriumUserDirectory() + QStringLiteral("/dumps");
+}
+
+QString downloadsDirectory()
+{
+    return atriumUserDirectory() + QStringLiteral("/downloads");
+}

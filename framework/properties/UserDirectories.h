@@ -11,3 +11,6 @@ QString rootUserDirectory();
 void setRootUserDirectory(const QString &directory);
 // The root, "/", the full product name and "/v3".
 QString atriumUserDirectory();
+// The crash handler's dumps and the downloaded files, in the product's data folder.
+QString dumpsDirectory();
+QString downloadsDirectory();

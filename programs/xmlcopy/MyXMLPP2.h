@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 
 // The copy tool's document: any message of the preprocessor ends the run, so a half-processed
 // file is never written.

@@ -1,7 +1,5 @@
 #include "base/CrashHandler.h"
 
-#include "base/ProductIdentity.h"
-#include "properties/UserDirectories.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -152,7 +150,6 @@ QStringList waitForRecord(const QString &record)
 class CrashHandlerTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { setRootUserDirectory(QString()); }
     QTemporaryDir temporary;
 };
 
@@ -199,10 +196,9 @@ TEST_F(CrashHandlerTest, CrashWritesDumpAndHandsOver)
         QString reporter;
         QStringList arguments;
         if (c.install) {
-            dumps = userRoot + QLatin1Char('/') + QString::fromLatin1(productFullName())
-                + QStringLiteral("/v3/dumps");
+            dumps = userRoot + QStringLiteral("/dumps");
             reporter = installation + QStringLiteral("/bin/faultreport");
-            arguments = {QStringLiteral("install"), userRoot, installation};
+            arguments = {QStringLiteral("install"), dumps, installation};
             QDir().mkpath(installation + QStringLiteral("/bin"));
         } else {
             if (c.reporter != Reporter::None)
@@ -314,9 +310,7 @@ TEST_F(CrashHandlerTest, PruningKeepsRecentDumpsWithinSixteenMebibytes)
           {"folder.dmp", 0, 30, 0, true, true},
           {"new.dmp", 1024, 0, 0, true}}},
     };
-    setRootUserDirectory(temporary.path());
-    const QString dumps = dumpsDirectory();
-    ASSERT_EQ(dumps, atriumUserDirectory() + QStringLiteral("/dumps"));
+    const QString dumps = temporary.filePath(QStringLiteral("dumps"));
     const QDate today = QDate::currentDate();
     for (const PruneCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +329,7 @@ TEST_F(CrashHandlerTest, PruningKeepsRecentDumpsWithinSixteenMebibytes)
                                        .addSecs(-f.secondsBeforeNoon);
             ASSERT_TRUE(setModificationTime(path, time));
         }
-        pruneCrashDumps();
+        pruneCrashDumps(dumps);
         for (const DumpFile &f : c.files) {
             SCOPED_TRACE(f.name);
             EXPECT_EQ(QFileInfo::exists(dumps + QLatin1Char('/') + QString::fromLatin1(f.name)),
@@ -346,10 +340,9 @@ TEST_F(CrashHandlerTest, PruningKeepsRecentDumpsWithinSixteenMebibytes)
 
 TEST_F(CrashHandlerTest, PruningWithoutDumpsFolderMakesNothing)
 {
-    setRootUserDirectory(temporary.filePath(QStringLiteral("nobody")));
-    pruneCrashDumps();
-    EXPECT_FALSE(QFileInfo::exists(dumpsDirectory()));
-    EXPECT_EQ(downloadsDirectory(), atriumUserDirectory() + QStringLiteral("/downloads"));
+    const QString dumps = temporary.filePath(QStringLiteral("nobody/dumps"));
+    pruneCrashDumps(dumps);
+    EXPECT_FALSE(QFileInfo::exists(dumps));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // "thread" crashes in a second thread, after printing that thread's id.
 #include "base/CrashHandler.h"
 #include "base/Directories.h"
-#include "properties/UserDirectories.h"
 
 #include <QString>
 
@@ -50,9 +49,8 @@ int main(int argc, char **argv)
         return crash(argv[4]);
     }
     if (std::strcmp(argv[1], "install") == 0) {
-        setRootUserDirectory(first);
         setInstallationDirectory(second + QStringLiteral("/bin/crash_victim"), 1);
-        installCrashHandler(true);
+        installCrashHandler(first, true);
         return crash(argv[4]);
     }
     return 2;

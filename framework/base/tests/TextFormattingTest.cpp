@@ -1,6 +1,5 @@
 #include "base/TextFormatting.h"
 
-#include "editor/PunctuationProvider.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -140,22 +139,13 @@ TEST(TextFormattingTest, AbbreviatePathKeepsRootAndTail)
 
 TEST(TextFormattingTest, AbbreviatePathNameFirstUsesTheDash)
 {
-    PunctuationProvider &provider = PunctuationProvider::instance();
-    const bool wasTypographic = provider.isTypographic();
-
-    provider.setTypographic(false);
-    EXPECT_EQ(provider.dash(), QStringLiteral("--"));
     EXPECT_EQ(abbreviatePath(QStringLiteral("/home/user/projects/app/main.c"), 1, 26),
               QStringLiteral("main.c -- /ho.../projects/app"));
     EXPECT_EQ(abbreviatePath(QStringLiteral("/src/main.c"), 1, 100),
               QStringLiteral("main.c -- /src"));
 
-    provider.setTypographic(true);
-    EXPECT_EQ(provider.dash(), QString(QChar(0x2014)));
-    EXPECT_EQ(abbreviatePath(QStringLiteral("/src/main.c"), 1, 100),
+    EXPECT_EQ(abbreviatePath(QStringLiteral("/src/main.c"), 1, 100, QString(QChar(0x2014))),
               QStringLiteral("main.c ") + QChar(0x2014) + QStringLiteral(" /src"));
-
-    provider.setTypographic(wasTypographic);
 }
 
 TEST(TextFormattingTest, DateGroupsFollowTheCalendar)

@@ -4,7 +4,7 @@
 #include "PropertyTestSupport.h"
 #include "base/Directories.h"
 #include "base/Settings.h"
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 #include "project/PackageLinks.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/PropertyClass.h"

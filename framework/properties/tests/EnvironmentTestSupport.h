@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ProductIdentity.h"
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 #include "properties/UserDirectories.h"
 #include "shell/StringProvider.h"
 

@@ -123,3 +123,10 @@ TEST_F(UserDirectoriesTest, RootFolderIsKeptOnceWorkedOut)
     EXPECT_EQ(rootUserDirectory(), QStringLiteral("/option"));
     EXPECT_EQ(atriumUserDirectory(), QStringLiteral("/option/Velkor Ambrel for RISC-V/v3"));
 }
+
+TEST_F(UserDirectoriesTest, DumpsAndDownloadsLieInTheProductFolder)
+{
+    setRootUserDirectory(QStringLiteral("/option"));
+    EXPECT_EQ(dumpsDirectory(), atriumUserDirectory() + QStringLiteral("/dumps"));
+    EXPECT_EQ(downloadsDirectory(), atriumUserDirectory() + QStringLiteral("/downloads"));
+}

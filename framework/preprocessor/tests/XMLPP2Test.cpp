@@ -1,4 +1,4 @@
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 
 #include "base/XMLElement.h"
 #include "testsupport/TestFiles.h"

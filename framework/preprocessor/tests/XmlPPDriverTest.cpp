@@ -1,4 +1,4 @@
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 
 #include "base/ProductIdentity.h"
 #include "testsupport/TestFiles.h"

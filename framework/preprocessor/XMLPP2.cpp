@@ -1,8 +1,8 @@
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 
 #include "base/TextFormatting.h"
 #include "base/XMLElement.h"
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 
 XMLPP2::XMLPP2(int indentWidth)
     : XMLDocument(false)

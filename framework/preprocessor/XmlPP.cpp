@@ -1,10 +1,10 @@
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 
 #include "base/TraceLog.h"
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
-#include "base/XMLPP2.h"
-#include "base/XmlPPTreeWalk.h"
+#include "preprocessor/XMLPP2.h"
+#include "preprocessor/XmlPPTreeWalk.h"
 #include "properties/MacroExpander.h"
 #include "properties/PropertyClassList.h"
 

@@ -1,9 +1,9 @@
-#include "base/XmlPPTreeWalk.h"
+#include "preprocessor/XmlPPTreeWalk.h"
 
 #include "base/TraceLog.h"
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 #include "debug/SimpleExpressionParser.h"
 #include "properties/MacroExpander.h"
 #include "properties/PropertyClassList.h"

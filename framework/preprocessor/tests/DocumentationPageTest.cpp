@@ -1,4 +1,4 @@
-#include "base/DocumentationPage.h"
+#include "preprocessor/DocumentationPage.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 
-#include "base/XMLPP2.h"
+#include "preprocessor/XMLPP2.h"
 #include "properties/PropertyClassList.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "base/XmlPP.h"
+#include "preprocessor/XmlPP.h"
 
 #include "base/TraceLog.h"
 #include "base/XMLCDATASection.h"
 #include "base/XMLData.h"
 #include "base/XMLElement.h"
-#include "base/XMLPP2.h"
-#include "base/XmlPPTreeWalk.h"
+#include "preprocessor/XMLPP2.h"
+#include "preprocessor/XmlPPTreeWalk.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,11 +1,11 @@
 // The elements of the tree walk that generate content: for, foreach, xmldef and xmlput.
 
-#include "base/XmlPPTreeWalk.h"
+#include "preprocessor/XmlPPTreeWalk.h"
 
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
-#include "base/XMLPP2.h"
-#include "base/XmlPP.h"
+#include "preprocessor/XMLPP2.h"
+#include "preprocessor/XmlPP.h"
 #include "debug/SimpleExpressionParser.h"
 #include "properties/MacroExpander.h"
 
