@@ -106,9 +106,13 @@ bool BuildStepGenerator::run()
         || m_system.propertyValue(m_node, m_system.generalProperty(ProjectSystem::BuildAlwaysRebuild),
                                   m_configuration)
             == yes;
-    if (m_node->isFolder() && !flag(BuildNoUnity)
-        && !m_system.buildPropertyValue(m_node, QStringLiteral("unity_build_file_name"), m_configuration).isEmpty())
-        unityBuild();
+    if (m_node->isFolder() && !m_system.buildPropertyValue(m_node, QStringLiteral("unity_build_file_name"),
+                                                            m_configuration).isEmpty()) {
+        if (!flag(BuildNoUnity))
+            unityBuild();
+        else
+            forgetUnityFile();
+    }
 
     const int kind = m_system.projectType(m_node, m_configuration);
     if (!m_childrenDone && !flag(BuildThisNodeOnly) && kind != ProjectSystem::InputAsIs) {
@@ -195,6 +199,18 @@ void BuildStepGenerator::unityBuild()
     if (built)
         m_rebuild = true;
     m_childrenDone = true;
+}
+
+void BuildStepGenerator::forgetUnityFile()
+{
+    // Built file by file, the folder no longer stands for the unity file of an earlier build:
+    // compiling that too would put every member into the link twice.
+    if (!m_node->hasProperty(QStringLiteral("file_name")))
+        return;
+    const bool modified = m_node->isModified();
+    m_node->removeProperty(QStringLiteral("file_name"));
+    m_node->setModified(modified);
+    m_node->setResolved(false);
 }
 
 // --- Compile and assemble ---

@@ -37,6 +37,7 @@ private:
     void upToDateStatus(const QString &outputName, bool finalPeriod);
 
     void unityBuild();
+    void forgetUnityFile();
     bool compileStep(int kind);
     void externalCompile(int kind, const QString &commandProperty, const QString &objectName,
                          const QString &objectPath);

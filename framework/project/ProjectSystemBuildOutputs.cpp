@@ -101,7 +101,8 @@ void ProjectSystem::collectOutputFiles(ProjectElement *first, const QString &con
                                        bool absolute, bool noUnity)
 {
     for (ProjectElement *node = first; node; node = node->nextSiblingElement()) {
-        const QString output = outputFile(node, configuration, absolute);
+        // A folder's output is the object of its unity file, which a build file by file has not.
+        const QString output = node->isFolder() && noUnity ? QString() : outputFile(node, configuration, absolute);
         if (!output.isEmpty())
             list.append(output);
         if (node->isFolder() && !noUnity

@@ -84,9 +84,10 @@ TEST_F(OutputsAndInputsTest, UnityFolderContributesItsOwnOutputAndItsSeparateFil
     system->collectOutputFiles(app->firstChildElement(), debug, outputs, false, false);
     EXPECT_EQ(outputs, (QStringList{QStringLiteral("Output/App Debug/Obj/unity.o"), QStringLiteral("Output/App Debug/Obj/b.o"),
                                     QStringLiteral("Output/App Debug/Obj/after.o")}));
+    // Built file by file, the unity file of an earlier build is no input.
     outputs.clear();
     system->collectOutputFiles(app->firstChildElement(), debug, outputs, false, true);
-    EXPECT_EQ(outputs, (QStringList{QStringLiteral("Output/App Debug/Obj/unity.o"), QStringLiteral("Output/App Debug/Obj/a.o"),
+    EXPECT_EQ(outputs, (QStringList{QStringLiteral("Output/App Debug/Obj/a.o"),
                                     QStringLiteral("Output/App Debug/Obj/b.o"), QStringLiteral("Output/App Debug/Obj/after.o")}));
 }
 

@@ -48,6 +48,12 @@ bool TestBuilder::launch(const QString &workingDirectory, const QStringList &arg
     QList<QByteArray> vector;
     for (const QString &argument : arguments)
         vector.append(argument.toLocal8Bit());
+    // The suite's own tools run from the staged installation, as the IDE's builder runs them.
+    static const QStringList portableTools = {QStringLiteral("pcopy"), QStringLiteral("xmlcopy"),
+                                              QStringLiteral("makeheader"), QStringLiteral("fmode"),
+                                              QStringLiteral("fremove")};
+    if (!arguments.isEmpty() && portableTools.contains(arguments.first()))
+        vector[0] = QByteArray(ATRIUM_STAGE_BIN) + '/' + vector[0];
     const QByteArray directory = workingDirectory.toLocal8Bit();
     const int status = start(vector, wait, directory.constData(), true);
     m_started = status != -1 || isRunning();
