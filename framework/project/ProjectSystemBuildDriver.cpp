@@ -190,7 +190,9 @@ bool ProjectSystem::runBuildList(const QList<BuildListItem> &list, int builderCo
                                 runPostBuildCommand(thread->node(), thread->configuration(), builders[slot], idler,
                                                     result);
                         }
-                        if (buildFailed() && (item.flags & BuildKeepGoing)) {
+                        // The thread's own request counts too: a barrier carries no flags, and a
+                        // failure reaped while waiting at one must not stop a keep-going build.
+                        if (buildFailed() && ((item.flags | thread->flags()) & BuildKeepGoing)) {
                             builders[slot]->note(keepGoingNote);
                             builders[slot]->endGroup(nullptr, QString());
                             setBuildFailed(false);
