@@ -237,14 +237,16 @@ TEST_F(BuildListRunTest, PreAndPostBuildCommandsRunOnAFreeBuilder)
 {
     ProjectElement *a = addProject(QStringLiteral("A"));
     ProjectElement *b = addProject(QStringLiteral("B"));
-    const QString gate = path(QStringLiteral("gate"));
+    // A finishes only after B's pre-build and post-build commands have run.
+    const QString first = path(QStringLiteral("first-gate"));
+    const QString second = path(QStringLiteral("second-gate"));
     const QString toolText = QLatin1Char('"') + TestProjectSystem::tool() + QLatin1Char('"');
-    set(b, QStringLiteral("pre_build_command"), toolText + QStringLiteral(" touch \"") + gate + QLatin1Char('"'));
+    set(b, QStringLiteral("pre_build_command"), toolText + QStringLiteral(" touch \"") + first + QLatin1Char('"'));
     set(b, QStringLiteral("pre_build_command_control"), QStringLiteral("Always Run"));
-    set(b, QStringLiteral("post_build_command"), toolText + QStringLiteral(" touch \"") + path(QStringLiteral("b-post")) + QLatin1Char('"'));
+    set(b, QStringLiteral("post_build_command"), toolText + QStringLiteral(" touch \"") + second + QLatin1Char('"'));
     set(a, QStringLiteral("post_build_command"), toolText + QStringLiteral(" touch \"") + path(QStringLiteral("a-post")) + QLatin1Char('"'));
     QMap<QString, QList<QStringList>> commands;
-    commands[QStringLiteral("A")] = {tool({QStringLiteral("gate"), gate})};
+    commands[QStringLiteral("A")] = {tool({QStringLiteral("gate"), first}), tool({QStringLiteral("gate"), second})};
     commands[QStringLiteral("B")] = {tool({QStringLiteral("append"), path(QStringLiteral("order")), QStringLiteral("B")})};
     scriptCommands(commands);
     makeBuilders(2);
@@ -252,8 +254,8 @@ TEST_F(BuildListRunTest, PreAndPostBuildCommandsRunOnAFreeBuilder)
     EXPECT_EQ(overlaps(), 0);
     EXPECT_FALSE(system->buildFailed());
     EXPECT_TRUE(exists(QStringLiteral("a-post")));
-    EXPECT_TRUE(exists(QStringLiteral("b-post")));
     EXPECT_TRUE(logOf(*pool[1]).contains(QStringLiteral("group Pre-build command ")));
+    EXPECT_TRUE(logOf(*pool[1]).contains(QStringLiteral("group Post-build command ")));
 }
 
 TEST_F(BuildListRunTest, CustomCommandsFollowTheirControlSettings)
