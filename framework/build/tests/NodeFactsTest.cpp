@@ -294,3 +294,28 @@ TEST_F(NodeFactsTest, PrintfAndScanfLibraryVariants)
         EXPECT_EQ(system->scanfLibraryVariant(app, debug), QString::fromUtf8(c.variant));
     }
 }
+
+TEST_F(NodeFactsTest, ParserArgumentsNameTheLanguageAndAddCompletionOptions)
+{
+    ProjectElement *app = addProject(QStringLiteral("App"));
+    set(app, QStringLiteral("code_completion_options"), QStringLiteral("-DCOMPLETING;;-I$(ProjectDir)/inc"));
+    struct Case
+    {
+        const char *name;
+        QStringList language;
+    };
+    const Case cases[] = {
+        {"a.c", {QStringLiteral("-x"), QStringLiteral("c")}},
+        {"b.cpp", {QStringLiteral("-x"), QStringLiteral("c++")}},
+        {"c.h", {QStringLiteral("-x"), QStringLiteral("c++")}},
+        {"d.s", {QStringLiteral("-x"), QStringLiteral("assembler-with-cpp")}},
+        {"e.txt", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectElement *file = addFile(app, QString::fromUtf8(c.name));
+        const QStringList expected =
+            c.language + QStringList{QStringLiteral("-DCOMPLETING"), QStringLiteral("-I") + path(QStringLiteral("App/inc"))};
+        EXPECT_EQ(system->parserArguments(file, debug), expected);
+    }
+}

@@ -6,6 +6,7 @@
 #include "debug/MemoryRangeList.h"
 #include "properties/GenericPropertyClass.h"
 #include "base/XMLDocument.h"
+#include "project/MemoryMap.h"
 
 #include <QDir>
 
@@ -388,4 +389,38 @@ TEST_F(OutputsAndInputsTest, MemorySegmentsFromTextOrMemoryMap)
     EXPECT_EQ(ranges.at(0)->high(), 0x08000fffu);
     EXPECT_EQ(ranges.at(0)->access(), 1);
     EXPECT_EQ(ranges.at(1)->high(), 0x200007ffu);
+}
+
+TEST_F(OutputsAndInputsTest, RegisterDefinitionsAreReadFromTheNamedFile)
+{
+    ProjectElement *app = addProject(QStringLiteral("App"));
+    EXPECT_EQ(system->registerDefinitions(app, debug), nullptr);
+    writeFile(QStringLiteral("App/regs.xml"), "<!DOCTYPE Register_Definition_File>\n<Root name='chip'>\n"
+                                             "<RegisterGroup name='GPIO' start='0x40000000'/>\n</Root>\n");
+    set(app, QStringLiteral("debug_register_definition_file"), QStringLiteral("$(ProjectDir)/regs.xml"));
+    const std::shared_ptr<MemoryMap> map = system->registerDefinitions(app, debug);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(system->registerDefinitions(app, debug), map);
+    set(app, QStringLiteral("debug_register_definition_file"), QStringLiteral("$(ProjectDir)/missing.xml"));
+    EXPECT_EQ(system->registerDefinitions(app, debug), nullptr);
+}
+
+TEST_F(OutputsAndInputsTest, LinkerPatchCommandRunsInTheLinkGroupUnlessTheBuildStopped)
+{
+    ProjectElement *app = addProject(QStringLiteral("App"));
+    set(app, QStringLiteral("linker_patch_build_command"),
+        QLatin1Char('"') + TestProjectSystem::tool() + QStringLiteral("\" append patched.log \"$(TargetPath)\""));
+    TestBuilder builder;
+    system->runLinkerPatchCommand(app, debug, path(QStringLiteral("App/app.elf")), &builder);
+    EXPECT_EQ(logOf(builder), QStringList{QStringLiteral("run build_test_tool append patched.log <root>/App/app.elf")});
+    QFile log(path(QStringLiteral("App/patched.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), path(QStringLiteral("App/app.elf")).toUtf8() + "\n");
+    for (bool cancelled : {false, true}) {
+        TestBuilder stopped;
+        system->setBuildFailed(!cancelled);
+        system->setBuildCancelled(cancelled);
+        system->runLinkerPatchCommand(app, debug, path(QStringLiteral("App/app.elf")), &stopped);
+        EXPECT_TRUE(stopped.log.isEmpty());
+    }
 }
