@@ -9,7 +9,6 @@
 #include "project/BuildCommandText.h"
 #include "project/BuildRequestFlags.h"
 #include "properties/PropertyClass.h"
-#include "properties/PropertyValueList.h"
 
 #include <QDateTime>
 #include <QDir>

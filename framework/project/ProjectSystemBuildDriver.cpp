@@ -131,18 +131,17 @@ bool ProjectSystem::runBuildList(const QList<BuildListItem> &list, int builderCo
         return nullptr;
     };
     auto stopSequence = [&]() {
-        for (;;) {
-            bool running = false;
+        // The running threads wind up by themselves; they are not reaped.
+        for (bool running = true; running;) {
+            collectBusy();
+            idler->waitForBuilders(int(busy.size()), busy.data());
+            running = false;
             for (auto &thread : threads) {
                 if (thread && !thread->step())
                     running = true;
                 else
                     thread.reset();
             }
-            if (!running)
-                break;
-            collectBusy();
-            idler->waitForBuilders(int(busy.size()), busy.data());
         }
         if (buildFailed()) {
             for (std::size_t slot = 0; slot < count; ++slot)

@@ -225,3 +225,20 @@ TEST_F(BuildDriverTest, RequestsSplitIntoItemsByBuilderCountAndFlags)
     }
     EXPECT_EQ(pool[1]->depth, 0);
 }
+
+TEST_F(BuildDriverTest, BatchRequestListsEveryBatchConfiguration)
+{
+    addConfiguration(QStringLiteral("Release"));
+    addConfiguration(QStringLiteral("Release Small"));
+    makeProjects();
+    set(b, QStringLiteral("batch_build_configurations"), QStringLiteral("debug;Release*"));
+    set(a, QStringLiteral("batch_build_configurations"), QStringLiteral("Debug"));
+    BuildListMaker maker(*system, &builder, &idler, 0, true, true);
+    maker.addProjectItems(b, debug, debug, true);
+    QStringList items;
+    for (const BuildListItem &item : maker.list())
+        items.append(item.node ? system->nodeName(item.node) + QLatin1Char(' ') + item.configuration : QStringLiteral("|"));
+    // A dependency builds the configurations of its own batch list.
+    EXPECT_EQ(items, split("A Debug, A Debug, |, B Debug, B Debug, |, B Release, B Release, "
+                           "|, B Release Small, B Release Small"));
+}

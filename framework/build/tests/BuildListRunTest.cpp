@@ -126,6 +126,7 @@ TEST_F(BuildListRunTest, ListStartingWithAFailureDispatchesNothing)
     system->setBuildFailed(true);
     EXPECT_FALSE(system->runBuildList({{a, debug, BuildTaskEnd, QString()}}, 2, builders.data(), &idler));
     EXPECT_EQ(idler.events, QStringList{QStringLiteral("finish")});
+    EXPECT_EQ(idler.idles, 1);
     EXPECT_EQ(logOf(*pool[0]), QStringList{QStringLiteral("terminated")});
     EXPECT_EQ(logOf(*pool[1]), QStringList{QStringLiteral("terminated")});
 }

@@ -56,7 +56,6 @@ bool TestBuilder::launch(const QString &workingDirectory, const QStringList &arg
         vector[0] = QByteArray(ATRIUM_STAGE_BIN) + '/' + vector[0];
     const QByteArray directory = workingDirectory.toLocal8Bit();
     const int status = start(vector, wait, directory.constData(), true);
-    m_started = status != -1 || isRunning();
     if (status == -1) {
         error(QStringLiteral("Error starting process ") + arguments.value(0));
         failed();

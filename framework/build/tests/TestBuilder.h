@@ -48,6 +48,5 @@ private:
     void failed();
 
     bool m_running = false;
-    bool m_started = false;
     QString m_outputFile;
 };
