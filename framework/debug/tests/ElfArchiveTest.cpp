@@ -1,7 +1,7 @@
 #include "debug/ElfArchive.h"
 #include "debug/ElfFile.h"
 
-#include "ElfImageBuilder.h"
+#include "testsupport/ElfImageBuilder.h"
 
 #include "base/HException.h"
 

@@ -4,7 +4,7 @@
 #include "debug/ElfSection.h"
 #include "debug/ElfSymbol.h"
 
-#include "ElfImageBuilder.h"
+#include "testsupport/ElfImageBuilder.h"
 
 #include "base/HException.h"
 

@@ -1,5 +1,5 @@
 #include "ElfFuzzExercise.h"
-#include "ElfImageBuilder.h"
+#include "testsupport/ElfImageBuilder.h"
 #include "ElfToolchainFiles.h"
 
 #include <gtest/gtest.h>
