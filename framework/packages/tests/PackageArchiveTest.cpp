@@ -102,6 +102,19 @@ TEST_F(PackageArchiveTest, UnreadableFileIsRefused)
     EXPECT_TRUE(archive.files().isEmpty());
 }
 
+// The directory is written from the sizes taken when the files were added; a file that has
+// changed since would break the archive, so the write fails and leaves nothing.
+TEST_F(PackageArchiveTest, FileThatChangedSizeFailsTheWrite)
+{
+    const QString path = diskFile(QStringLiteral("growing.txt"), "short");
+    PackageArchive archive;
+    archive.addFile(path, QStringLiteral("growing.txt"));
+    writeWholeFile(path, "much longer now");
+    const QString out = at(QStringLiteral("out.qoPackage"));
+    EXPECT_EQ(errorOf([&] { archive.write(out); }), QStringLiteral("file growing.txt changed size"));
+    EXPECT_EQ(treeBelow(dir.path()), (QStringList{"src", "src/growing.txt"}));
+}
+
 TEST_F(PackageArchiveTest, WildcardLookups)
 {
     PackageArchive archive;

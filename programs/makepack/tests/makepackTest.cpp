@@ -191,6 +191,15 @@ TEST_F(MakePackTest, GatheringFiles)
         names.sort();
         EXPECT_EQ(names, c.members);
     }
+    // A link back up the tree is not walked again; a link to another folder is.
+    file(QStringLiteral("elsewhere/e.c"), "e");
+    ASSERT_EQ(::symlink("..", QFile::encodeName(at(QStringLiteral("src/sub/up"))).constData()), 0);
+    ASSERT_EQ(::symlink("../elsewhere", QFile::encodeName(at(QStringLiteral("src/side"))).constData()), 0);
+    ASSERT_EQ(run({"-c", "pack.qoPackage", "src", "-exclude", "src/tests"}).exitCode, 0);
+    QStringList walked = members(QStringLiteral("pack.qoPackage"));
+    walked.sort();
+    EXPECT_EQ(walked, (QStringList{"src/a.c", "src/data.bin", "src/run.sh", "src/side/e.c", "src/sub/b.h"}));
+
     const ProgramRun missing = run({"-c", "pack.qoPackage", "nowhere/*.c"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err.toStdString(), "error: can't open nowhere\n");
