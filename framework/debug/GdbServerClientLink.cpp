@@ -98,7 +98,10 @@ void GdbServerClientLink::handshake(int defaultRegisterBits)
     if (receivePacketAcknowledged(buffer, handshakeBufferSize) != 0)
         throw HException("unexpected reply");
     sendPacketAcknowledged("QStartNoAckMode");
-    receivePacketAcknowledged(buffer, handshakeBufferSize);
+    // Only a server that agrees stops acknowledging; one without the mode (qemu's stub is one)
+    // goes on acknowledging, and so must the client.
+    const int agreed = receivePacketAcknowledged(buffer, handshakeBufferSize);
+    m_acknowledging = !(agreed == 2 && buffer[0] == 'O' && buffer[1] == 'K');
 
     sendPacket("!");
     receivePacket(buffer, handshakeBufferSize);
@@ -158,30 +161,39 @@ void GdbServerClientLink::writeFramed(const char *payload, int length, bool sepa
     write(frame, length + 4);
 }
 
+void GdbServerClientLink::logSent(const char *payload, int length)
+{
+    if (!m_log.isOpen())
+        return;
+    const std::uint8_t sum = checksumOf(payload, length);
+    logText(QStringLiteral("write: $") + printable(payload, length) + QLatin1Char('#')
+            + QLatin1Char(hexDigits[sum >> 4]) + QLatin1Char(hexDigits[sum & 15]) + QLatin1Char('\n'));
+}
+
 void GdbServerClientLink::sendPacket(const char *payload, int length)
 {
     if (length == -1)
         length = int(std::strlen(payload));
     checkPayload(length);
-    if (m_log.isOpen()) {
-        const std::uint8_t sum = checksumOf(payload, length);
-        logText(QStringLiteral("write: $") + printable(payload, length) + QLatin1Char('#')
-                + QLatin1Char(hexDigits[sum >> 4]) + QLatin1Char(hexDigits[sum & 15]) + QLatin1Char('\n'));
-    }
-    writeFramed(payload, length, false);
+    logSent(payload, length);
+    if (m_acknowledging)
+        writeAcknowledged(payload, length, false);
+    else
+        writeFramed(payload, length, false);
 }
 
 void GdbServerClientLink::sendPacketAcknowledged(const char *payload)
 {
     const int length = int(std::strlen(payload));
-    if (m_log.isOpen()) {
-        const std::uint8_t sum = checksumOf(payload, length);
-        logText(QStringLiteral("write: $") + printable(payload, length) + QLatin1Char('#')
-                + QLatin1Char(hexDigits[sum >> 4]) + QLatin1Char(hexDigits[sum & 15]) + QLatin1Char('\n'));
-    }
+    logSent(payload, length);
+    writeAcknowledged(payload, length, true);
+}
+
+void GdbServerClientLink::writeAcknowledged(const char *payload, int length, bool separately)
+{
     // A server that never acknowledges must not keep the client sending for ever.
     for (int round = 0; round <= maximumResends; ++round) {
-        writeFramed(payload, length, true);
+        writeFramed(payload, length, separately);
         char answer = 0;
         read(&answer, 1);
         if (answer == '+')
@@ -232,7 +244,7 @@ int GdbServerClientLink::receiveFramed(char *buffer, int capacity, bool acknowle
 
 int GdbServerClientLink::receivePacket(char *buffer, int capacity)
 {
-    return receiveFramed(buffer, capacity, false);
+    return receiveFramed(buffer, capacity, m_acknowledging);
 }
 
 int GdbServerClientLink::receivePacketAcknowledged(char *buffer, int capacity)

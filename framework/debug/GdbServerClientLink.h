@@ -16,8 +16,8 @@ class QDomDocument;
 struct GdbServerBreakpoint;
 
 // The client end of the GDB remote serial protocol over one TCP connection to a GDB server.
-// The constructor connects and negotiates: the first three packets are acknowledged, every
-// later one is not. Calls must not overlap: all of them share the link's buffers.
+// The constructor connects and negotiates: the first three packets are acknowledged, later ones
+// only when the server did not agree to stop acknowledging. Calls must not overlap: all of them share the link's buffers.
 class GdbServerClientLink : public HClientSocketLink
 {
 public:
@@ -108,6 +108,7 @@ public:
     }
     bool isHalted() const { return halted; }
     std::uint32_t packetSize() const { return m_packetSize; }
+    bool isAcknowledging() const { return m_acknowledging; }
 
     GdbServerClientLinkHelper *outputSink = nullptr;
     std::vector<GdbServerMemoryRegion> memoryRegions;
@@ -128,7 +129,9 @@ private:
     static int checkedPort(int port);
     void handshake(int defaultRegisterBits);
     void parseSupported(const char *reply);
+    void logSent(const char *payload, int length);
     void writeFramed(const char *payload, int length, bool separately);
+    void writeAcknowledged(const char *payload, int length, bool separately);
     int receiveFramed(char *buffer, int capacity, bool acknowledged);
     void checkPayload(int length) const;
     bool memoryAccessAllowed() const { return halted || allowMemoryAccessWhileRunning; }
@@ -139,6 +142,8 @@ private:
     std::uint32_t writeChunkSize(int headerLength) const;
 
     std::uint32_t m_packetSize = 0;
+    // Until the server agrees to QStartNoAckMode.
+    bool m_acknowledging = true;
     std::vector<char> m_receiveBuffer;
     std::vector<char> m_scratchBuffer;
     std::vector<char> m_transmitBuffer;

@@ -142,6 +142,28 @@ TEST_F(GdbServerClientLinkTest, HandshakeSendsThreadSelectionOnlyWhenOffered)
     }
 }
 
+TEST_F(GdbServerClientLinkTest, ServerWithoutNoAckModeIsAcknowledgedThroughout)
+{
+    RecordingSink sink;
+    {
+        auto link = connectTo("no-noack", &sink);
+        EXPECT_TRUE(link->isAcknowledging());
+        std::uint8_t bytes[8] = {};
+        ASSERT_TRUE(link->readMemory(0x20000000, 8, bytes));
+        EXPECT_EQ(bytes[1], 10);
+        link->singleStep(true);
+        EXPECT_EQ(sink.output, "step\n");
+        EXPECT_EQ(link->monitorCommand("x"), QByteArray("OK"));
+    }
+    // One "+" for each packet the server sent: the memory reply, the step's console output, its
+    // dropped reply and its stop, the monitor command's two outputs and its reply.
+    const QByteArray sent = server.recorded("no-noack");
+    EXPECT_TRUE(sent.startsWith("$qSupported:vContSupported+#6c+$vMustReplyEmpty#3a+$QStartNoAckMode#b0+$!#21+"));
+    EXPECT_TRUE(sent.contains("$m20000000,8#53+$vCont;s:0#22+++$qRcmd,78#92"));
+    auto other = connectTo("default");
+    EXPECT_FALSE(other->isAcknowledging());
+}
+
 TEST_F(GdbServerClientLinkTest, PortsOutsideTheRangeAndRefusedConnectionsFail)
 {
     for (int port : {0, -1, 65536, 70000}) {

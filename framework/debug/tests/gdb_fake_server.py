@@ -181,6 +181,9 @@ class Server:
         elif text == 'vMustReplyEmpty':
             self.send('OK' if s == 'must-reply' else '')
         elif text == 'QStartNoAckMode':
+            if s == 'no-noack':
+                self.send('')
+                return
             self.send('OK')
             self.ack = False
         elif text == '!':
@@ -355,7 +358,7 @@ SCENARIOS = [
     'threads', 'no-features', 'long-supported-tail', 'long-supported-head', 'must-reply', 'nak-once',
     'nak-forever', 'bad-ack', 'upper-checksum', 'bad-checksum', 'plus-prefix', 'minus-prefix',
     'short-memory', 'error-memory', 'register-errors', 'g-error', 'rle-g', 'refuse-writes', 'exit-first',
-    'xfer-no-progress', 'include-empty', 'include-cycle', 'include-deep', 'vanish-on-run',
+    'xfer-no-progress', 'include-empty', 'include-cycle', 'include-deep', 'vanish-on-run', 'no-noack',
 ]
 
 
