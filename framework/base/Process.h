@@ -21,6 +21,10 @@ public:
     // be started.
     int start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
               bool capture);
+    // "name=value" entries the children of later starts get over the inherited environment;
+    // the program's own environment never changes. An empty list lets them inherit it as is.
+    void setEnvironment(const QList<QByteArray> &entries) { environment = entries; }
+    const QList<QByteArray> &environmentEntries() const { return environment; }
     // Drives a run started with capture and without wait: true while the child runs.
     bool pollOutput(int &status);
     // SIGHUP to the child's process group, only while the child is ours and not yet reaped.
@@ -56,6 +60,7 @@ private:
     void append(int channel, const char *bytes, qsizetype count);
     void finishOutput();
 
+    QList<QByteArray> environment;
     // The unfinished line of each channel; delivered lines are dropped from the front.
     QByteArray buffer[2];
     // Bytes of the unfinished line already searched for a line end.

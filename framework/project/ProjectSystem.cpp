@@ -506,6 +506,12 @@ void ProjectSystem::closeSolution()
     m_propertyChangeLog.clear();
     m_pendingTemplatedProjects.clear();
     m_pendingDynamicFolders.clear();
+    m_loadingStack.clear();
+    m_loadingNames.clear();
+    m_loadedFiles.clear();
+    m_buildEnvironment.clear();
+    m_openedSolutionFile.clear();
+    m_solutionNames.clear();
     m_solution.reset();
     clearPropertyGroupFiles();
     m_templatesFiles = m_defaultTemplatesFiles;

@@ -4,9 +4,11 @@
 #include "project/ProjectElement.h"
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,11 +17,15 @@
 #include <vector>
 
 class PackageArchive;
+class ProjectFileNotFoundErrorHandler;
+class ProjectLoadProgressInterface;
 class PropertyClass;
 class PropertyValueGroupClass;
 class PropertyValueGroupFile;
 class PropertyValueGroupFileRegistry;
 class PropertyValueList;
+class TemplateNotFoundErrorHandler;
+class XMLDocument;
 
 // One entry of the property-change log: what a setter or a reset changed, with enough to put
 // it back. The element is purged from the log when it is destroyed.
@@ -279,9 +285,12 @@ public:
     bool isDynamicFolder(const ProjectElement *node) const;
     void scanDynamicFolder(ProjectElement *folder, const QString &directory, const QString &prefix,
                            const QStringList &filters, bool recurse, const QStringList &excludes);
+    // Sets the folder's dynamic-folder properties, drops its children other than its
+    // configurations and fills it from the disk.
     void makeDynamicFolder(ProjectElement *folder, const QString &path, const QString &filter,
                            bool recurse, const QString &exclude);
-    void expandDynamicFolder(ProjectElement *folder);
+    // Adds the folder's content from the disk.
+    void refreshDynamicFolder(ProjectElement *folder);
     QString folderPath(const ProjectElement *node) const;
     void addFilesToArchive(const QString &baseDirectory, ProjectElement *node, PackageArchive &archive);
     static bool readListFile(const QString &fileName, QStringList &list);
@@ -339,6 +348,92 @@ private:
     // Made on first use; shared_ptr so this header needs no complete type.
     std::shared_ptr<class MemoryMapCache> m_memoryMapCache;
     // --- end of memory maps ---
+
+    // --- Solution files on disk: new solutions, saving, loading, opening, project maps,
+    // --- configurations and project creation, include search, displayed values
+    // --- (ProjectSystemSaving.cpp, ProjectSystemLoading.cpp, ProjectSystemOpening.cpp,
+    // --- ProjectSystemMaps.cpp, ProjectSystemCreation.cpp, ProjectSystemIncludeFiles.cpp)
+public:
+    // The file a new solution of that name gets in the directory.
+    static QString newSolutionPath(const QString &name, const QString &directory);
+    // Makes an empty solution root the system's solution, closing an open one. When a file of
+    // that name exists it is kept unless overwrite is set: the answer is then null and nothing
+    // changes, so that callers ask first.
+    virtual ProjectElement *newSolution(const QString &name, const QString &directory, bool overwrite = false);
+    virtual ProjectElement *createProject(ProjectElement *solution, const QString &name,
+                                          const QString &projectDirectory, const QString &projectType);
+    virtual void renameNode(ProjectElement *node, const QString &name);
+    // Called last when a solution has been opened, before solutionLoaded.
+    virtual void solutionOpened(ProjectElement *root);
+
+    // Writes the file of the solution root or of a separately stored project's root, through
+    // a new file renamed over the old one. False when it could not be written; saveErrorText
+    // then says why.
+    bool saveProjectFile(ProjectElement *element);
+    bool saveProjectFileAs(ProjectElement *element, const QString &path);
+    const QString &saveErrorText() const { return m_saveErrorText; }
+    bool projectFilesChangedOnDisk();
+    // The file content of a subtree, made of the document's elements.
+    XMLElement *elementToXml(XMLDocument &document, ProjectElement *element);
+
+    // Raise SolutionLoadError on every failure.
+    ProjectElement *loadSolutionFile(const QString &baseDirectory, const QString &fileName,
+                                     ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                                     ProjectLoadProgressInterface *progress, const QString &macros);
+    ProjectElement *readSolutionElements(const QString &directory, ProjectElement *element,
+                                         ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                                         ProjectLoadProgressInterface *progress);
+    ProjectElement *importSolutionFile(ProjectElement *solution, const QString &fileName,
+                                       ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                                       ProjectLoadProgressInterface *progress);
+    void prepareSolution(const QString &fileName, ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                         TemplateNotFoundErrorHandler *templateNotFoundHandler,
+                         ProjectLoadProgressInterface *progress);
+    // Load commands are then shown as their stages and not run.
+    void setShowLoadCommandsOnly(bool showOnly) { m_showLoadCommandsOnly = showOnly; }
+    bool showLoadCommandsOnly() const { return m_showLoadCommandsOnly; }
+    // The "name=value" entries the open solution sets for the child processes of its load
+    // commands and builds; the program's own environment never changes.
+    const QList<QByteArray> &buildEnvironment() const { return m_buildEnvironment; }
+    const QString &openedSolutionFile() const { return m_openedSolutionFile; }
+    const QDateTime &openTime() const { return m_openTime; }
+
+    void mapProjects(ProjectLoadProgressInterface *progress);
+    void mapProjectsBelow(ProjectElement *node, ProjectLoadProgressInterface *progress);
+    // Takes the node out of the tree (deleting it when asked) and rebuilds the maps when it
+    // was a project or a solution. The root is never removed this way.
+    void removeNode(ProjectElement *node, bool destroy);
+    void removeConfigurationsNamed(ProjectElement *node, const QString &name);
+    void settleLoadedSolution();
+    ProjectElement *findChild(const ProjectElement *node, const QString &name) const;
+    // Whether the newest property change is not older than the time.
+    bool changedSince(const QDateTime &time) const;
+
+    virtual QString findIncludeFile(const QString &includingDirectory, const QString &name,
+                                    ProjectElement *node, const QString &configuration);
+    static QString searchIncludeDirectories(const QString &projectDirectory, const QString &fileDirectory,
+                                            const QString &name, const QStringList &directories);
+    ProjectElementList indexableSourceFiles(ProjectElement *project, const QString &configuration);
+
+private:
+    void setEnvironmentEntries(const QStringList &entries, QList<QByteArray> &environment) const;
+    void runLoadCommands(ProjectElement *root, const QString &fileName, const QString &directory,
+                         ProjectLoadProgressInterface *progress);
+    ProjectElement *duplicateImport(ProjectElement *element, const QString &path,
+                                    ProjectLoadProgressInterface *progress);
+    void forgetPending(const ProjectElement *node);
+
+    QStringList m_loadingStack;
+    QStringList m_loadingNames;
+    QSet<QString> m_loadedFiles;
+    bool m_showLoadCommandsOnly = false;
+    QList<QByteArray> m_buildEnvironment;
+    QString m_openedSolutionFile;
+    QDateTime m_openTime;
+    QString m_saveErrorText;
+    int m_projectsToMap = 0;
+    int m_projectsMapped = 0;
+    // --- end of solution files on disk ---
 
 public slots:
     void checkPackageDependencies();
