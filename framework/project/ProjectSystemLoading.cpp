@@ -132,6 +132,8 @@ void ProjectSystem::runLoadCommands(ProjectElement *root, const QString &fileNam
         endStage(progress);
         if (status == 0)
             continue;
+        // The commands stage and the file stage end with the failure.
+        endStage(progress);
         endStage(progress);
         if (status == -1) {
             throw SolutionLoadError(fileName, QStringLiteral("solution load command \"") + words.first()
@@ -276,6 +278,7 @@ ProjectElement *ProjectSystem::readSolutionElements(const QString &directory, Pr
     for (const ProjectElement *at = element->parentElement(); at; at = at->parentElement())
         ++depth;
     if (depth >= maximumNesting) {
+        endStage(progress);
         throw SolutionLoadError(m_loadingNames.isEmpty() ? directory : m_loadingNames.last(),
                                 QStringLiteral(" is nested too deeply"));
     }
