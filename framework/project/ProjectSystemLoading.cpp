@@ -339,8 +339,9 @@ ProjectElement *ProjectSystem::importSolutionFile(ProjectElement *solution, cons
     const QString directory = path(solution, commonName).dirPath(true);
 
     const bool macros = fileName.contains(QLatin1Char('$'));
+    // A relative name is taken from the solution's directory, as an import element's is.
     const QString name = macros ? PropertyClassList::expandAllMacros(fileName)
-                                : relativeOrAbsoluteFilePath(directory, fileName);
+                                : relativeOrAbsoluteFilePath(directory, pathToLoad(directory, fileName));
     const QString recorded = macros ? fileName : name;
     for (ProjectElement *child = solution->firstChildElement(); child; child = child->nextSiblingElement()) {
         if (child->isSolution() && child->hasProperty(fileNameKey) && child->property(fileNameKey) == recorded)

@@ -14,7 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Readable texts in failed comparisons.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The standard project system with file kinds taken from the extension.
 class SolutionTestProjectSystem : public StandardProjectSystem
