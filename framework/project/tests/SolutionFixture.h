@@ -4,6 +4,7 @@
 #include "project/ProjectLoadProgressInterface.h"
 #include "project/StandardProjectSystem.h"
 #include "properties/PropertyClassList.h"
+#include "testsupport/QStringPrinter.h"
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
@@ -14,14 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
-
-// Readable texts in failed comparisons.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The standard project system with file kinds taken from the extension.
 class SolutionTestProjectSystem : public StandardProjectSystem
