@@ -283,6 +283,19 @@ TEST_F(SolutionLoaderTest, EnvironmentReachesTheChildProcessesOnly)
     EXPECT_TRUE(system->buildEnvironment().isEmpty());
 }
 
+TEST_F(SolutionLoaderTest, ALoadCommandIsFoundInThePathItsEnvironmentSets)
+{
+    write(QStringLiteral("tools/atrium-made"), "#!/bin/sh\necho made > made.txt\n");
+    ASSERT_TRUE(QFile::setPermissions(at(QStringLiteral("tools/atrium-made")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    write(QStringLiteral("S.qoProject"),
+          solutionText(" load_command=\"atrium-made\" load_command_environment=\"PATH=" + at(QStringLiteral("tools")).toUtf8()
+                           + ":/usr/bin:/bin\"",
+                       ""));
+    system->prepareSolution(at(QStringLiteral("S.qoProject")), nullptr, nullptr, nullptr);
+    EXPECT_EQ(read(QStringLiteral("made.txt")), "made\n");
+}
+
 TEST_F(SolutionLoaderTest, OldVersionsAreUpgradedWithoutCountingAsAChange)
 {
     const struct
