@@ -352,7 +352,8 @@ private:
     // --- Solution files on disk: new solutions, saving, loading, opening, project maps,
     // --- configurations and project creation, include search, displayed values
     // --- (ProjectSystemSaving.cpp, ProjectSystemLoading.cpp, ProjectSystemOpening.cpp,
-    // --- ProjectSystemMaps.cpp, ProjectSystemCreation.cpp, ProjectSystemIncludeFiles.cpp)
+    // --- ProjectSystemMaps.cpp, ProjectSystemCreation.cpp, ProjectSystemIncludeFiles.cpp,
+    // --- ProjectSystemDisplayedValues.cpp)
 public:
     // The file a new solution of that name gets in the directory.
     static QString newSolutionPath(const QString &name, const QString &directory);
@@ -414,6 +415,13 @@ public:
     static QString searchIncludeDirectories(const QString &projectDirectory, const QString &fileDirectory,
                                             const QString &name, const QStringList &directories);
     ProjectElementList indexableSourceFiles(ProjectElement *project, const QString &configuration);
+
+    // The build properties that apply to the node, bound to it in the configuration; the
+    // project system has none of its own, a toolchain system lists its own.
+    virtual std::unique_ptr<PropertyValueList> propertyValues(ProjectElement *node, const QString &configuration);
+    // What the properties window shows for the node: its build properties, then the general
+    // values of its kind, each class once.
+    std::unique_ptr<PropertyValueList> displayedPropertyValues(ProjectElement *node, const QString &configuration);
 
 private:
     void setEnvironmentEntries(const QStringList &entries, QList<QByteArray> &environment) const;

@@ -2,8 +2,10 @@
 
 #include "project/ProjectElement.h"
 #include "project/ProjectLoadProgressInterface.h"
+#include "project/ProjectPropertyValue.h"
 #include "project/StandardProjectSystem.h"
 #include "properties/PropertyClassList.h"
+#include "properties/PropertyValueList.h"
 #include "testsupport/QStringPrinter.h"
 #include "testsupport/TestFiles.h"
 
@@ -38,6 +40,18 @@ public:
         return QStringLiteral("Header");
     }
     void addTargetMacros(const ProjectElement *, const QString &, BuildMacroMap &) override {}
+
+    // With buildValuesMarked, the build properties of every node are one value that a test
+    // can tell apart: code_completion_options bound in the configuration "Marker".
+    std::unique_ptr<PropertyValueList> propertyValues(ProjectElement *node, const QString &configuration) override
+    {
+        std::unique_ptr<PropertyValueList> list = StandardProjectSystem::propertyValues(node, configuration);
+        if (buildValuesMarked)
+            list->append(new ProjectPropertyValue(generalProperty(CodeCompletionOptions), QStringLiteral("Marker"), node));
+        return list;
+    }
+
+    bool buildValuesMarked = false;
 };
 
 // Writes every call as one line, so a test can compare the whole conversation.
