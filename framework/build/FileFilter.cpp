@@ -17,5 +17,6 @@ QStringList fileFilterExtensionList(const QString &filter)
 
 QString fileFilterPattern(const QString &filter, const QString &separator)
 {
-    return QStringLiteral("*.") + QString(fileFilterExtensions(filter)).replace(QLatin1Char(';'), separator + QStringLiteral("*."));
+    QString extensions = fileFilterExtensions(filter);
+    return QStringLiteral("*.") + extensions.replace(QLatin1Char(';'), separator + QStringLiteral("*."));
 }

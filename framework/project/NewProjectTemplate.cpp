@@ -86,8 +86,8 @@ void NewProjectTemplate::readTemplateContent(ProjectElement *solution, ProjectEl
                 name = projectSystem->expandMacros(node, name, commonName);
             const bool hasSource = element->hasAttribute("source");
             const QString source = hasSource ? projectSystem->toString(element->attribute("source")) : QString();
-            m_files.append(FileRecord{name, element, node, source, attributeOf(*element, "action") == QLatin1String("open"),
-                                      hasSource ? FileWithSource : FileWithoutSource, true});
+            const bool open = attributeOf(*element, "action") == QLatin1String("open");
+            m_files.append(FileRecord{name, element, node, source, open, hasSource ? FileWithSource : FileWithoutSource, true});
         } else if (hasTag(*element, "property")) {
             readProperty(solution, node, *element, false);
         } else if (hasTag(*element, "solutionproperty")) {

@@ -3,8 +3,8 @@
 #include "base/Path.h"
 #include "project/ProjectElement.h"
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>

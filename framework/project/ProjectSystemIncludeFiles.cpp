@@ -82,8 +82,9 @@ ProjectElementList ProjectSystem::indexableSourceFiles(ProjectElement *project, 
     ProjectElementList projects = dependencyClosure(project, configuration);
     if (project && !projects.contains(project))
         projects.append(project);
-    static const QStringList indexedTypes = {QStringLiteral("Executable"), QStringLiteral("Externally Built Executable"),
-                                             QStringLiteral("Library"), QStringLiteral("Externally Built Library")};
+    static const QStringList indexedTypes = {
+        QStringLiteral("Executable"), QStringLiteral("Externally Built Executable"), QStringLiteral("Library"),
+        QStringLiteral("Externally Built Library")};
     const QString yes = QStringLiteral("Yes");
     const QString no = QStringLiteral("No");
     ProjectElementList files;

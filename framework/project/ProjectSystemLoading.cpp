@@ -51,6 +51,11 @@ QString identityOf(const QString &absolute)
     return real.isEmpty() ? absolute : real;
 }
 
+QString valueText(const XMLAttribute &attribute)
+{
+    return QString::fromUtf8(attribute.value ? attribute.value : "");
+}
+
 void endStage(ProjectLoadProgressInterface *progress)
 {
     if (progress)
@@ -229,7 +234,7 @@ ProjectElement *ProjectSystem::duplicateImport(ProjectElement *element, const QS
     // The element stays as it was written, so that saving keeps it.
     for (const XMLAttribute &attribute : element->attributes()) {
         const QString name = QString::fromLatin1(attribute.name);
-        element->setProperty(name, element->writtenText(name, QString::fromUtf8(attribute.value ? attribute.value : "")));
+        element->setProperty(name, element->writtenText(name, valueText(attribute)));
     }
     element->deleteChildren();
     element->setModified(false);
@@ -261,7 +266,7 @@ ProjectElement *ProjectSystem::readSolutionElements(const QString &directory, Pr
         for (const XMLAttribute &attribute : element->attributes()) {
             const QString name = QString::fromLatin1(attribute.name);
             if (name != fileNameKey && name != canModifyKey)
-                kept.insert(name, element->writtenText(name, QString::fromUtf8(attribute.value ? attribute.value : "")));
+                kept.insert(name, element->writtenText(name, valueText(attribute)));
         }
         loaded->setImportAttributes(kept);
         if (XMLNode *parent = element->parent) {
@@ -284,7 +289,7 @@ ProjectElement *ProjectSystem::readSolutionElements(const QString &directory, Pr
     }
 
     for (const XMLAttribute &attribute : element->attributes())
-        element->setProperty(QString::fromLatin1(attribute.name), QString::fromUtf8(attribute.value ? attribute.value : ""));
+        element->setProperty(QString::fromLatin1(attribute.name), valueText(attribute));
     element->settleWrittenTexts();
     if (element->hasAttribute("template_name"))
         m_pendingTemplatedProjects.append(element);

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int projectsStage = ProjectLoadProgressInterface::ProjectsStage;
+
 void beginStage(ProjectLoadProgressInterface *progress, const QString &text, int kind)
 {
     if (progress)
@@ -48,7 +50,7 @@ void ProjectSystem::prepareSolution(const QString &fileName, ProjectFileNotFound
     ProjectElement *root = solution();
 
     if (!m_pendingTemplatedProjects.isEmpty()) {
-        beginStage(progress, QStringLiteral("Expanding templated projects"), ProjectLoadProgressInterface::ProjectsStage);
+        beginStage(progress, QStringLiteral("Expanding templated projects"), projectsStage);
         ProjectTemplates templates(projectTemplatesFiles());
         // Instantiation may import more files; their templated projects wait for the next open.
         const ProjectElementList projects = m_pendingTemplatedProjects;
@@ -60,11 +62,12 @@ void ProjectSystem::prepareSolution(const QString &fileName, ProjectFileNotFound
             const QString name = project->property(QStringLiteral("Name"));
             QString templateName = project->property(QStringLiteral("template_name"));
             const QString configurationText = project->property(QStringLiteral("template_configurations"));
-            beginStage(progress, QStringLiteral("Expanding project ") + quoted(name), ProjectLoadProgressInterface::ProjectsStage);
+            beginStage(progress, QStringLiteral("Expanding project ") + quoted(name), projectsStage);
             project->removeProperty(QStringLiteral("template_name"));
             project->removeProperty(QStringLiteral("template_configurations"));
             if (templateName.isEmpty()
-                && !(templateNotFoundHandler && templateNotFoundHandler->templateNotFound(templates, name, templateName))) {
+                && !(templateNotFoundHandler
+                     && templateNotFoundHandler->templateNotFound(templates, name, templateName))) {
                 closeSolution();
                 endStage(progress);
                 throw SolutionLoadError(QStringLiteral("no template for project "), name);
@@ -91,7 +94,7 @@ void ProjectSystem::prepareSolution(const QString &fileName, ProjectFileNotFound
         clearPropertyGroupFiles();
     }
 
-    beginStage(progress, QStringLiteral("Mapping project information"), ProjectLoadProgressInterface::ProjectsStage);
+    beginStage(progress, QStringLiteral("Mapping project information"), projectsStage);
     mapProjects(progress);
     endStage(progress);
 

@@ -159,7 +159,8 @@ bool ProjectSystem::saveProjectFile(ProjectElement *element)
 
     const Path target = element->path();
     if (target.isEmpty() || !document.writeFile(target.toString(), 2, 75)) {
-        m_saveErrorText = target.isEmpty() ? QStringLiteral("no file to write") : QString::fromLocal8Bit(document.errorText);
+        m_saveErrorText =
+            target.isEmpty() ? QStringLiteral("no file to write") : QString::fromLocal8Bit(document.errorText);
         return false;
     }
     target.refresh();
