@@ -9,6 +9,4 @@ bool DiagnosticParser::filterLine(const QString &)
     return false;
 }
 
-void DiagnosticParser::finished(ProjectElement *, const QString &, const QString &)
-{
-}
+void DiagnosticParser::finished(ProjectElement *, const QString &, const QString &) {}
