@@ -45,9 +45,10 @@ public:
     // can tell apart: code_completion_options bound in the configuration "Marker".
     std::unique_ptr<PropertyValueList> propertyValues(ProjectElement *node, const QString &configuration) override
     {
-        std::unique_ptr<PropertyValueList> list = StandardProjectSystem::propertyValues(node, configuration);
-        if (buildValuesMarked)
-            list->append(new ProjectPropertyValue(generalProperty(CodeCompletionOptions), QStringLiteral("Marker"), node));
+        if (!buildValuesMarked)
+            return StandardProjectSystem::propertyValues(node, configuration);
+        auto list = std::make_unique<PropertyValueList>(true);
+        list->append(new ProjectPropertyValue(generalProperty(CodeCompletionOptions), QStringLiteral("Marker"), node));
         return list;
     }
 
