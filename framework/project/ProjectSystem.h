@@ -434,7 +434,6 @@ private:
                          ProjectLoadProgressInterface *progress);
     ProjectElement *duplicateImport(ProjectElement *element, const QString &path,
                                     ProjectLoadProgressInterface *progress);
-    void forgetPending(const ProjectElement *node);
 
     QStringList m_loadingStack;
     QStringList m_loadingNames;

@@ -54,27 +54,25 @@ QString ProjectSystem::findIncludeFile(const QString &includingDirectory, const 
         return QString();
 
     const QString project = projectDirectory(projectOf(node));
-    const QString fileDirectory = node->isFile() ? path(node, configuration).dirPath(true) : projectDirectoryOf(node);
+    // A node without a file of its own searches from its project's directory.
+    const QString directory = node->isFile() ? fileDirectory(node, configuration, true) : projectDirectoryOf(node);
     const auto expandedList = [&](const char *propertyName) {
-        QStringList list;
         const QString text = propertyValueByName(node, QString::fromLatin1(propertyName), configuration);
-        for (const QString &item : splitSemicolonList(text, false))
-            list.append(expandMacros(node, item, configuration));
-        return list;
+        return expandMacrosInList(node, splitSemicolonList(text, false), configuration);
     };
 
     QStringList directories = expandedList("c_user_include_directories");
-    QString found = searchIncludeDirectories(project, fileDirectory, name, directories);
+    QString found = searchIncludeDirectories(project, directory, name, directories);
     if (!found.isEmpty())
         return found;
     if (const PropertyValueGroupFile *groups = propertyGroupFile(node, configuration)) {
         directories += groups->includeDirectories(node, configuration);
-        found = searchIncludeDirectories(project, fileDirectory, name, directories);
+        found = searchIncludeDirectories(project, directory, name, directories);
         if (!found.isEmpty())
             return found;
     }
     directories += expandedList("c_system_include_directories");
-    return searchIncludeDirectories(project, fileDirectory, name, directories);
+    return searchIncludeDirectories(project, directory, name, directories);
 }
 
 ProjectElementList ProjectSystem::indexableSourceFiles(ProjectElement *project, const QString &configuration)

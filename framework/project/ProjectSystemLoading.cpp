@@ -71,15 +71,6 @@ void collectSolutions(ProjectElement *node, ProjectElementList &list)
     }
 }
 
-bool isInside(const ProjectElement *node, const ProjectElement *top)
-{
-    for (const ProjectElement *at = node; at; at = at->parentElement()) {
-        if (at == top)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void ProjectSystem::setEnvironmentEntries(const QStringList &entries, QList<QByteArray> &environment) const
@@ -93,13 +84,6 @@ void ProjectSystem::setEnvironmentEntries(const QStringList &entries, QList<QByt
         environment.removeIf([&name](const QByteArray &existing) { return existing.startsWith(name); });
         environment.append(entry.toLocal8Bit());
     }
-}
-
-void ProjectSystem::forgetPending(const ProjectElement *top)
-{
-    const auto inside = [top](const ProjectElement *node) { return isInside(node, top); };
-    m_pendingTemplatedProjects.removeIf(inside);
-    m_pendingDynamicFolders.removeIf(inside);
 }
 
 void ProjectSystem::runLoadCommands(ProjectElement *root, const QString &fileName, const QString &directory,
@@ -191,19 +175,15 @@ ProjectElement *ProjectSystem::loadSolutionFile(const QString &baseDirectory, co
         throw SolutionLoadError(path, QStringLiteral(" is a malformed solution file (bad XML)"));
     }
 
+    // A failure from here on discards the partly read tree with the document; destroying its
+    // nodes drops them from the lists of nodes to expand and populate.
     m_loadingStack.append(identity);
     m_loadingNames.append(absolute);
-    try {
-        runLoadCommands(root, fileName, QFileInfo(absolute).absolutePath(), progress);
-        const QString templates = expandGlobal(root->attributeText("templates_file"));
-        if (!templates.isEmpty())
-            setCurrentTemplatesFiles(templates);
-        readSolutionElements(QFileInfo(absolute).absolutePath(), root, fileNotFoundHandler, progress);
-    } catch (...) {
-        // The partly read tree goes with the document; nothing may keep pointing into it.
-        forgetPending(root);
-        throw;
-    }
+    runLoadCommands(root, fileName, QFileInfo(absolute).absolutePath(), progress);
+    const QString templates = expandGlobal(root->attributeText("templates_file"));
+    if (!templates.isEmpty())
+        setCurrentTemplatesFiles(templates);
+    readSolutionElements(QFileInfo(absolute).absolutePath(), root, fileNotFoundHandler, progress);
     root->setFilePath(Path(absolute));
     root->setFileTime(QFileInfo(absolute).lastModified());
     m_loadingStack.removeLast();
@@ -217,11 +197,9 @@ ProjectElement *ProjectSystem::loadSolutionFile(const QString &baseDirectory, co
     }
     m_importElements.clear();
 
-    QStringList entries;
-    const QString variables = propertyValue(root, generalProperty(EnvironmentVariables), commonName);
-    for (const QString &entry : variables.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        entries.append(expandMacros(root, entry, commonName));
-    setEnvironmentEntries(entries, m_buildEnvironment);
+    setEnvironmentEntries(
+        collectListValues(QString(), root, generalProperty(EnvironmentVariables), commonName, true, false, false),
+        m_buildEnvironment);
 
     endStage(progress);
     document.root = nullptr;

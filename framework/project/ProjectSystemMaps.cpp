@@ -89,7 +89,6 @@ void ProjectSystem::removeNode(ProjectElement *node, bool destroy)
     parent->removeChild(node);
     node->parent = nullptr;
     node->nextSibling = nullptr;
-    forgetPending(node);
     if (destroy)
         delete node;
     if (remap)
