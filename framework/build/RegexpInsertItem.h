@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// One entry of the menus that insert regular-expression pieces into a find or replace box:
+// One entry of the menus that insert regular-expression snippets into a find or replace box:
 // the title the menu shows and the text it inserts.
 class RegexpInsertItem
 {

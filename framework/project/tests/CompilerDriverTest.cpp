@@ -226,7 +226,7 @@ TEST_F(CompilerDriverTest, ArchivesPassTheirInputsInAListFile)
     step(project, ProjectSystem::ArchiveLibrary, "libOther.a", {"obj/a.o"});
     EXPECT_EQ(builder.log, QStringList{"error Cannot open file: " + at("app/obj/libOther.ind")});
     EXPECT_TRUE(system->buildFailed());
-    EXPECT_TRUE(step(project, ProjectSystem::InputAsIs, "x", {"y"}).isEmpty()) << "other kinds issue nothing";
+    EXPECT_TRUE(step(project, ProjectSystem::InputAsIs, "x", {"y"}).isEmpty()) << "other kinds run no command";
 }
 
 } // namespace
