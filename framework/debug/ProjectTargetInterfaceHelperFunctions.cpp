@@ -204,7 +204,8 @@ void ProjectTargetInterfaceHelperFunctions::declareProperty(PropertyClass *prope
 {
     if (!propertyClass)
         return;
-    if (projectSystem)
+    // Several interfaces declare classes of one name; the first one declared stands for all.
+    if (projectSystem && !projectSystem->findPropertyClass(propertyClass->name()))
         projectSystem->registerPropertyClass(propertyClass);
     if (standardProjectSystem)
         standardProjectSystem->declareProperty(propertyClass);
@@ -214,9 +215,10 @@ void ProjectTargetInterfaceHelperFunctions::undeclareProperty(PropertyClass *pro
 {
     if (!propertyClass)
         return;
-    if (projectSystem)
+    // Only this very class goes: another interface's class of the same name stays.
+    if (projectSystem && projectSystem->findPropertyClass(propertyClass->name()) == propertyClass)
         projectSystem->unregisterPropertyClass(propertyClass);
-    if (standardProjectSystem)
+    if (standardProjectSystem && standardProjectSystem->findDeclaredProperty(propertyClass->name()) == propertyClass)
         standardProjectSystem->undeclareProperty(propertyClass->name());
 }
 
