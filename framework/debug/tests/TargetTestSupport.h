@@ -233,6 +233,13 @@ public:
         return found == properties.end() ? QString() : found->second;
     }
     QString targetScriptFile() override { return scriptFile; }
+    // Declarations as "name" and withdrawals as "-name".
+    std::vector<std::string> declared;
+    void declareProperty(PropertyClass *propertyClass) override { declared.push_back(propertyClass->name().toStdString()); }
+    void undeclareProperty(PropertyClass *propertyClass) override
+    {
+        declared.push_back("-" + propertyClass->name().toStdString());
+    }
     QString chooseItem(const QString &, const QString &, const QStringList &) override { return QString(); }
     void debuggerHookA(int, int, int) override {}
     void debuggerHookB(int, int, int) override {}
