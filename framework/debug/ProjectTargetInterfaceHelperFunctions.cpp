@@ -4,6 +4,7 @@
 #include "base/TextFormatting.h"
 #include "base/XMLUtilities.h"
 #include "debug/MemoryRangeList.h"
+#include "debug/TargetIOServerTerminalInterface.h"
 #include "project/MemoryMap.h"
 #include "project/ProjectSystem.h"
 #include "project/PropertyValueGroupValue.h"
@@ -11,6 +12,7 @@
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -239,4 +241,20 @@ QString ProjectTargetInterfaceHelperFunctions::projectName()
     if (!m_project || !projectSystem)
         return QString();
     return projectSystem->projectName(m_project);
+}
+
+char *ProjectTargetInterfaceHelperFunctions::exchangeTerminalText(TargetIOServerTerminalInterface &terminal,
+                                                                 char *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return buffer;
+    const auto *end = static_cast<const char *>(std::memchr(buffer, 0, std::size_t(size)));
+    const int shown = end ? int(end - buffer) : size;
+    if (shown > 0)
+        terminal.write(QString::fromLatin1(buffer, shown));
+    int count = 0;
+    while (count < size - 1 && terminal.characterAvailable())
+        buffer[count++] = char(terminal.readCharacter());
+    buffer[count] = '\0';
+    return buffer + count;
 }

@@ -11,6 +11,7 @@ class MemoryMap;
 class MemoryRangeList;
 class ProjectElement;
 class PropertyClass;
+class TargetIOServerTerminalInterface;
 
 // What a target interface may ask of its surroundings: nothing, at this level.
 class TargetInterfaceHelperFunctions
@@ -79,6 +80,10 @@ public:
     // with what the user typed (at most size - 1 characters) and a NUL; answers that NUL.
     virtual char *readTerminalInput(char *buffer, int size) = 0;
     virtual void addProgramMemoryRanges(MemoryRangeList &ranges) = 0;
+
+    // The body of readTerminalInput over a terminal: the buffer's text (up to its first NUL or
+    // its size) is shown, then at most size - 1 typed characters replace it, NUL-terminated.
+    static char *exchangeTerminalText(TargetIOServerTerminalInterface &terminal, char *buffer, int size);
 
     ProjectElement *project() const { return m_project; }
     const QString &configuration() const { return m_configuration; }

@@ -521,3 +521,34 @@ TEST_F(TargetIOServerTest, UnreadableTargetMemoryEndsTheRequest)
     EXPECT_EQ(semihost(0x01, {}), -1);
     EXPECT_EQ(server.serveSemihosting(&memory, &memory, 0x01, ram + 0x5000, true), -1);
 }
+
+TEST_F(TargetIOServerTest, TerminalInputFillsABufferOfAKnownSize)
+{
+    struct Case
+    {
+        const char *name;
+        const char *typed;
+        int size;
+        const char *buffer;
+        int length;
+    };
+    const Case cases[] = {
+        {"all typed characters fit", "ab\n", 8, "ab\n", 3},
+        {"the rest stays typed", "abcdefgh", 4, "abc", 3},
+        {"a buffer of one byte holds the end only", "abc", 1, "", 0},
+        {"nothing typed", "", 8, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal input;
+        input.type(QLatin1String(c.typed));
+        char buffer[16];
+        std::memset(buffer, 'z', sizeof buffer);
+        std::memcpy(buffer, "out", 4);
+        char *end = ProjectTargetInterfaceHelperFunctions::exchangeTerminalText(input, buffer, c.size);
+        EXPECT_EQ(input.shown, QStringLiteral("out").left(c.size));
+        EXPECT_EQ(end - buffer, c.length);
+        EXPECT_STREQ(buffer, c.buffer);
+        EXPECT_EQ(buffer[c.size], 'z') << "nothing past the buffer";
+    }
+}
