@@ -545,10 +545,13 @@ TEST_F(TargetIOServerTest, TerminalInputFillsABufferOfAKnownSize)
         char buffer[16];
         std::memset(buffer, 'z', sizeof buffer);
         std::memcpy(buffer, "out", 4);
+        char original[16];
+        std::memcpy(original, buffer, sizeof buffer);
         char *end = ProjectTargetInterfaceHelperFunctions::exchangeTerminalText(input, buffer, c.size);
         EXPECT_EQ(input.shown, QStringLiteral("out").left(c.size));
         EXPECT_EQ(end - buffer, c.length);
         EXPECT_STREQ(buffer, c.buffer);
-        EXPECT_EQ(buffer[c.size], 'z') << "nothing past the buffer";
+        EXPECT_EQ(std::memcmp(buffer + c.size, original + c.size, sizeof buffer - std::size_t(c.size)), 0)
+            << "nothing past the buffer";
     }
 }
