@@ -12,6 +12,7 @@
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
