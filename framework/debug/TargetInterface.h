@@ -254,6 +254,9 @@ private:
     // Runs body inside the bracket and the group, closing both the way the outcome says.
     void runGrouped(const QString &title, const QString &success, const QString &cancelled, const QString &failed,
                     const std::function<void()> &body);
+    // The same; the body answers false for a verification that found a difference.
+    bool runChecked(const QString &title, const QString &success, const QString &cancelled, const QString &failed,
+                    const std::function<bool()> &body);
     void wholeMemory(const QString &title, const QStringList &steps, const QString &success,
                      const QString &cancelled, const QString &failed, bool erase, int operation,
                      TargetMemoryInterface *memory, bool allMemories);

@@ -111,6 +111,15 @@ QString TargetInterface::lineFor(const QString &namedFormat, const QString &unna
 void TargetInterface::runGrouped(const QString &title, const QString &success, const QString &cancelled,
                                  const QString &failed, const std::function<void()> &body)
 {
+    runChecked(title, success, cancelled, failed, [&] {
+        body();
+        return true;
+    });
+}
+
+bool TargetInterface::runChecked(const QString &title, const QString &success, const QString &cancelled,
+                                 const QString &failed, const std::function<bool()> &body)
+{
     ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
     beginAccess();
     bool accessOpen = true;
@@ -124,9 +133,10 @@ void TargetInterface::runGrouped(const QString &title, const QString &success, c
             }
         }
     };
+    bool succeeded = false;
     try {
         helpers.beginLogGroup(title, true, true, true);
-        body();
+        succeeded = body();
         // Closing the bracket may finish the work (a flash driver's last page), so its failure
         // is the operation's failure.
         accessOpen = false;
@@ -142,7 +152,14 @@ void TargetInterface::runGrouped(const QString &title, const QString &success, c
         helpers.endLogGroup(failed);
         throw;
     }
+    // A verification that found a difference ends like a failure, but without an exception.
+    if (!succeeded) {
+        helpers.logMessage(failed, true, true);
+        helpers.endLogGroup(failed);
+        return false;
+    }
     helpers.endLogGroup(success);
+    return true;
 }
 
 // --- Address ranges ---
@@ -579,53 +596,19 @@ bool TargetInterface::verify(LoadFileInterface *file, const QString &fileName, b
 {
     if (!file || !file->isMarkedForDownload())
         return true;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
     const QString title = QStringLiteral("Verifying ") + PunctuationProvider::instance().quoted(fileNamePart(fileName))
         + QStringLiteral(" on ") + m_name;
-    bool result = true;
-    // A mismatch closes the group with the failure text but is no exception.
-    beginAccess();
-    bool accessOpen = true;
-    const auto closeAccess = [&] {
-        if (accessOpen) {
-            accessOpen = false;
-            try {
-                endAccess();
-            } catch (...) {
-            }
-        }
-    };
-    try {
-        helpers.beginLogGroup(title, true, true, true);
-        LoadFileSections &sections = file->sections();
-        const auto first = sectionList(sections, false);
-        result = verifySections(programMemory(), m_erasedProgramRanges, first, totalOf(first), useAlternateContents,
-                                differential);
-        if (result) {
-            const auto second = sectionList(sections, true);
-            result = verifySections(eepromMemory(), m_erasedEepromRanges, second, totalOf(second),
-                                    useAlternateContents, differential);
-        }
-        accessOpen = false;
-        endAccess();
-    } catch (const AtriumCancelException &) {
-        closeAccess();
-        helpers.logMessage(QStringLiteral("Verify cancelled"), true, true);
-        helpers.endLogGroup(QStringLiteral("Verify cancelled"));
-        throw HException("Verify cancelled");
-    } catch (...) {
-        closeAccess();
-        helpers.logMessage(QStringLiteral("Verify failed"), true, true);
-        helpers.endLogGroup(QStringLiteral("Verify failed"));
-        throw;
-    }
-    if (result) {
-        helpers.endLogGroup(QStringLiteral("Verify successful"));
-    } else {
-        helpers.logMessage(QStringLiteral("Verify failed"), true, true);
-        helpers.endLogGroup(QStringLiteral("Verify failed"));
-    }
-    return result;
+    return runChecked(title, QStringLiteral("Verify successful"), QStringLiteral("Verify cancelled"),
+                      QStringLiteral("Verify failed"), [&] {
+                          LoadFileSections &sections = file->sections();
+                          const auto first = sectionList(sections, false);
+                          if (!verifySections(programMemory(), m_erasedProgramRanges, first, totalOf(first),
+                                              useAlternateContents, differential))
+                              return false;
+                          const auto second = sectionList(sections, true);
+                          return verifySections(eepromMemory(), m_erasedEepromRanges, second, totalOf(second),
+                                                useAlternateContents, differential);
+                      });
 }
 
 void TargetInterface::checkLoadFileFits(LoadFileInterface *file)
