@@ -29,8 +29,31 @@ public:
     {
         projectSystem = this;
     }
-    QString fileType(ProjectElement *, const QString &) override { return QString(); }
+    QString fileType(ProjectElement *node, const QString &) override
+    {
+        const QString name = fileNameProperty(node);
+        return name.endsWith(QLatin1String(".js")) ? QStringLiteral("Target Script")
+               : name.endsWith(QLatin1String(".reset")) ? QStringLiteral("Reset Script")
+                                                        : QString();
+    }
     void addTargetMacros(const ProjectElement *, const QString &, BuildMacroMap &) override {}
+};
+
+// The helper functions' own project bodies, with the pure operations of the test helpers.
+class ProjectHelpers : public RecordingHelpers
+{
+public:
+    QString propertyText(const PropertyClass *c, bool expand, const QString &configuration) override
+    {
+        return ProjectTargetInterfaceHelperFunctions::propertyText(c, expand, configuration);
+    }
+    QString projectPropertyText(const QString &name, bool expand, const QString &configuration) override
+    {
+        return ProjectTargetInterfaceHelperFunctions::projectPropertyText(name, expand, configuration);
+    }
+    QString targetScriptFile() override { return ProjectTargetInterfaceHelperFunctions::targetScriptFile(); }
+    void declareProperty(PropertyClass *c) override { ProjectTargetInterfaceHelperFunctions::declareProperty(c); }
+    void undeclareProperty(PropertyClass *c) override { ProjectTargetInterfaceHelperFunctions::undeclareProperty(c); }
 };
 
 // The owner of a load-file list as the command-line loader is: the plain factory, a load
@@ -322,4 +345,56 @@ TEST_F(ProjectLoadFileListTest, ToolchainHexFileDownloadsItsSections)
     EXPECT_TRUE(target.verify(list.at(0).file, QStringLiteral("prog.hex"), false, false));
     EXPECT_EQ(helpers.log.back(), "end Verify successful");
     owner.releaseLoadFiles(list);
+}
+
+TEST_F(ProjectLoadFileListTest, HelperFunctionsReadTheProjectAndKeepDeclarationsSound)
+{
+    ProjectHelpers helpers;
+    EXPECT_TRUE(helpers.projectPropertyText(QStringLiteral("external_load_address"), false, QString()).isEmpty())
+        << "without a project";
+    helpers.setProject(project);
+    helpers.setConfiguration(configuration);
+    set("external_load_address", QStringLiteral("0x$(Offset)"));
+    set("macros", QStringLiteral("Offset=40"));
+    EXPECT_EQ(helpers.projectPropertyText(QStringLiteral("external_load_address"), false, QString()),
+              QStringLiteral("0x$(Offset)"));
+    EXPECT_EQ(helpers.projectPropertyText(QStringLiteral("external_load_address"), true, QString()),
+              QStringLiteral("0x40"));
+    EXPECT_TRUE(helpers.projectPropertyText(QStringLiteral("no_such_property"), false, QString()).isNull());
+    EXPECT_EQ(helpers.expandMacrosWith(QStringLiteral("A=1;B=two"), QStringLiteral("$(A)-$(B)-$(C:none)")),
+              QStringLiteral("1-two-none"));
+    EXPECT_EQ(helpers.formatNumber(255), QStringLiteral("000000ff"));
+
+    // The project's target script: the first "Target Script" file, before any "Reset Script".
+    auto *reset = new ProjectElement(QStringLiteral("file"));
+    reset->setFileName(QStringLiteral("board.reset"));
+    system->appendChild(project, reset);
+    EXPECT_TRUE(helpers.targetScriptFile().endsWith(QStringLiteral("/board.reset")));
+    auto *script = new ProjectElement(QStringLiteral("file"));
+    script->setFileName(QStringLiteral("board.js"));
+    system->appendChild(project, script);
+    EXPECT_TRUE(helpers.targetScriptFile().endsWith(QStringLiteral("/board.js")));
+
+    // Memory segments from the project's segment list.
+    set("linker_section_placements_segments", QStringLiteral("FLASH RX 0x08000000 0x00010000;;RAM RWX 0x20000000 0x1000"));
+    MemoryRangeList segments;
+    helpers.memorySegments(segments);
+    ASSERT_EQ(segments.count(), 2);
+    EXPECT_STREQ(segments.at(0)->name(), "FLASH");
+    EXPECT_EQ(segments.at(0)->high(), 0x0800FFFFu);
+    EXPECT_EQ(segments.at(0)->access(), MemoryRange::ReadOnly);
+    EXPECT_EQ(segments.at(1)->access(), MemoryRange::ReadWrite);
+
+    // Two interfaces declare classes of one name: the first stands; withdrawing the second
+    // leaves it, withdrawing the first takes it away, and no pointer is left behind.
+    auto first = std::make_unique<TestTarget>(&helpers, QStringLiteral("one"));
+    const PropertyClass *firstReset = first->targetProperty(TargetInterface::ResetScript);
+    auto second = std::make_unique<TestTarget>(&helpers, QStringLiteral("two"));
+    EXPECT_EQ(system->findPropertyClass(QStringLiteral("target_reset_script")), firstReset);
+    second.reset();
+    EXPECT_EQ(system->findPropertyClass(QStringLiteral("target_reset_script")), firstReset);
+    EXPECT_EQ(standardProjectSystem->findDeclaredProperty(QStringLiteral("target_reset_script")), firstReset);
+    first.reset();
+    EXPECT_EQ(system->findPropertyClass(QStringLiteral("target_reset_script")), nullptr);
+    EXPECT_EQ(standardProjectSystem->findDeclaredProperty(QStringLiteral("target_reset_script")), nullptr);
 }
