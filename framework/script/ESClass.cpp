@@ -82,7 +82,7 @@ ESObject *ESClass::install(ESContext *context)
 ESObject *ESClass::installObject(ESContext *context, const char *name)
 {
     ESObject *object = context->newObject(context->objectPrototype, context->objectClass);
-    context->setProperty(context->globalObject, ESAtom::intern(QString::fromLatin1(name)),
+    context->defineValue(context->globalObject, ESAtom::intern(QString::fromLatin1(name)),
                          ESValue::fromObject(object));
     return object;
 }

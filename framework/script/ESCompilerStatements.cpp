@@ -367,10 +367,10 @@ ESObject *ESCompiler::compileFunctionConstructor(const QString &parameters, cons
     object->code = record;
     object->auxCode = record;
     object->value = ESValue::fromAtom(ESAtom::intern(QStringLiteral("anonymous")));
-    c->setProperty(object, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(code->parameterCount));
+    c->defineValue(object, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(code->parameterCount));
     ESObject *prototype = c->newPlainObject();
-    c->setProperty(object, ESAtom::intern(QStringLiteral("prototype")), ESValue::fromObject(prototype));
-    c->setProperty(prototype, ESAtom::intern(QStringLiteral("constructor")), ESValue::fromObject(object));
+    c->defineValue(object, ESAtom::intern(QStringLiteral("prototype")), ESValue::fromObject(prototype));
+    c->defineValue(prototype, ESAtom::intern(QStringLiteral("constructor")), ESValue::fromObject(object));
     m_nodes.clear();
     m_currentFunction = nullptr;
     m_currentCode = savedCode;

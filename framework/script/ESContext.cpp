@@ -218,8 +218,7 @@ void ESContext::setUp(ESObject *givenGlobal)
     record->scope = scopeChain;
     functionPrototype->code = record;
     functionPrototype->value = ESValue::fromAtom(ESAtom::intern(QStringLiteral("Function.prototype")));
-    ESClass::plainPutProperty(functionPrototype, ESAtom::intern(QStringLiteral("length")),
-                              ESValue::fromNumber(0));
+    defineValue(functionPrototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(0));
 }
 
 ESObject *ESContext::allocateObject()
@@ -390,6 +389,14 @@ void ESContext::setProperty(ESObject *object, ESAtom *name, const ESValue &value
     object->esClass->put(this, object, name, value);
 }
 
+void ESContext::defineValue(ESObject *object, ESAtom *name, const ESValue &value)
+{
+    ESClass::plainPutProperty(object, name, value);
+    const int position = object->findOwn(name);
+    if (position >= 0)
+        object->properties[size_t(position)].attributes |= ESProperty::DontEnum;
+}
+
 ESValue ESContext::getProperty(ESObject *object, ESAtom *name)
 {
     return object->esClass->get(this, object, name);
@@ -439,7 +446,7 @@ int ESContext::addCodeObject(ESCode *code)
 ESObject *ESContext::newArray(int count, const ESValue *values)
 {
     ESObject *array = newObject(arrayPrototype, arrayClass);
-    array->append(ESAtom::intern(QStringLiteral("length")), 0, ESValue::fromNumber(count));
+    array->append(ESAtom::intern(QStringLiteral("length")), ESProperty::DontEnum, ESValue::fromNumber(count));
     for (int i = 0; i < count; ++i)
         array->append(ESAtom::fromIndex(unsigned(i)), 0, values[i]);
     return array;
@@ -535,12 +542,14 @@ ESObject *ESContext::defineMethod(ESObject *holder, const ESMethodDescriptor &de
     ESObject *function = newFunctionObject(prototype, record, nullptr, esClass);
     function->value = ESValue::fromAtom(descriptor.qualifiedName);
     function->methodId = descriptor.methodId;
-    ESClass::plainPutProperty(function, ESAtom::intern(QStringLiteral("length")),
-                              ESValue::fromNumber(descriptor.length));
+    defineValue(function, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(descriptor.length));
     setProperty(holder, descriptor.name, ESValue::fromObject(function));
+    const int position = holder->findOwn(descriptor.name);
+    if (position >= 0)
+        holder->properties[size_t(position)].attributes |= ESProperty::DontEnum;
     if (descriptor.help)
-        ESClass::plainPutProperty(function, ESAtom::intern(QStringLiteral("help")),
-                                  ESValue::fromAtom(ESAtom::intern(QString::fromUtf8(descriptor.help))));
+        defineValue(function, ESAtom::intern(QStringLiteral("help")),
+                    ESValue::fromAtom(ESAtom::intern(QString::fromUtf8(descriptor.help))));
     return function;
 }
 
@@ -548,8 +557,8 @@ ESObject *ESContext::defineConstructor(const ESMethodDescriptor &descriptor, ESO
 {
     ESObject *constructor = defineMethod(globalObject, descriptor, functionPrototype, esClass);
     constructor->auxCode = constructor->code;
-    ESClass::plainPutProperty(constructor, ESAtom::intern(QStringLiteral("prototype")), ESValue::fromObject(prototype));
-    ESClass::plainPutProperty(prototype, ESAtom::intern(QStringLiteral("constructor")), ESValue::fromObject(constructor));
+    defineValue(constructor, ESAtom::intern(QStringLiteral("prototype")), ESValue::fromObject(prototype));
+    defineValue(prototype, ESAtom::intern(QStringLiteral("constructor")), ESValue::fromObject(constructor));
     return constructor;
 }
 

@@ -75,6 +75,8 @@ public:
     bool deleteOwnProperty(ESObject *object, const ESAtom *name);
     bool deleteIndexedProperty(ESObject *object, unsigned index);
     void setProperty(ESObject *object, ESAtom *name, const ESValue &value);
+    // Stores a built-in property that for-in does not visit.
+    void defineValue(ESObject *object, ESAtom *name, const ESValue &value);
     ESValue getProperty(ESObject *object, ESAtom *name);
 
     // Variables

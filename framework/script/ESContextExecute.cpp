@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -296,13 +297,13 @@ void ESContext::execute(ESCode *code)
         }
         case OP_ENUM: {
             toObject(acc);
+            // Own names in insertion order, then each prototype's; a name is visited once.
             std::vector<ESAtom *> names;
+            std::unordered_set<const ESAtom *> seen;
             for (ESObject *o = acc.object; o; o = o->prototype)
                 for (const ESProperty &p : o->properties)
-                    if (p.name && !(p.attributes & ESProperty::DontEnum))
+                    if (p.name && !(p.attributes & ESProperty::DontEnum) && seen.insert(p.name).second)
                         names.push_back(p.name);
-            std::sort(names.begin(), names.end(), [](const ESAtom *a, const ESAtom *b) { return a->index < b->index; });
-            names.erase(std::unique(names.begin(), names.end()), names.end());
             ESObject *enumeration = newPlainObject();
             enumeration->properties.reserve(names.size() + 2);
             for (size_t i = 0; i < names.size(); ++i)
@@ -340,10 +341,10 @@ void ESContext::execute(ESCode *code)
             record->scope = scopeChain;
             function->code = record;
             function->auxCode = record;
-            function->esClass->put(this, function, lengthName, ESValue::fromNumber(copy->parameterCount));
-            ESObject *prototype = objectFromValue(0, nullptr);
-            function->esClass->put(this, function, prototypeName, ESValue::fromObject(prototype));
-            prototype->esClass->put(this, prototype, constructorName, ESValue::fromObject(function));
+            function->append(lengthName, ESProperty::DontEnum, ESValue::fromNumber(copy->parameterCount));
+            ESObject *prototype = newPlainObject();
+            function->append(prototypeName, ESProperty::DontEnum, ESValue::fromObject(prototype));
+            prototype->append(constructorName, ESProperty::DontEnum, ESValue::fromObject(function));
             acc.setObject(function);
             pc += 3;
             break;
@@ -353,7 +354,7 @@ void ESContext::execute(ESCode *code)
             PUSH();
             ESObject *array = newObject(arrayPrototype, arrayClass);
             array->properties.reserve(size_t(n) + 1);
-            array->append(lengthName, 0, ESValue::fromNumber(n));
+            array->append(lengthName, ESProperty::DontEnum, ESValue::fromNumber(n));
             const int first = stackTop - n;
             for (int i = 0; i < n; ++i)
                 array->append(ESAtom::fromIndex(unsigned(i)), 0, std::move(stack[first + i]));

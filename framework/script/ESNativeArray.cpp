@@ -92,7 +92,7 @@ void ESNativeArray::initialise(ESContext *context)
     for (const auto &m : methods)
         context->defineMethod(prototype, ESMethodDescriptor(m.name, m.qualified, m.length, m.id),
                               context->functionPrototype, this);
-    context->setProperty(prototype, lengthAtom(), ESValue::fromNumber(0));
+    context->defineValue(prototype, lengthAtom(), ESValue::fromNumber(0));
 }
 
 void ESNativeArray::put(ESContext *context, ESObject *object, ESAtom *name, const ESValue &value)
@@ -109,14 +109,19 @@ void ESNativeArray::put(ESContext *context, ESObject *object, ESAtom *name, cons
             }
         }
         plainPutProperty(object, name, ESValue::fromNumber(n));
+        object->properties[size_t(object->findOwn(name))].attributes |= ESProperty::DontEnum;
         return;
     }
     plainPutProperty(object, name, value);
     if (name->arrayIndex >= 0 && name->arrayIndex < 2147483647) {
         const int position = object->findOwn(lengthAtom());
         const double length = position >= 0 ? context->toUint32(object->properties[size_t(position)].value) : 0;
-        if (double(name->arrayIndex) >= length)
-            plainPutProperty(object, lengthAtom(), ESValue::fromNumber(double(name->arrayIndex) + 1));
+        if (double(name->arrayIndex) >= length) {
+            if (position >= 0)
+                object->properties[size_t(position)].value.setNumber(double(name->arrayIndex) + 1);
+            else
+                object->append(lengthAtom(), ESProperty::DontEnum, ESValue::fromNumber(double(name->arrayIndex) + 1));
+        }
     }
 }
 

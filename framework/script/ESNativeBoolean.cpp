@@ -20,7 +20,7 @@ void ESNativeBoolean::initialise(ESContext *context)
     context->defineMethod(prototype, ESMethodDescriptor("valueOf", "Boolean.prototype.valueOf", 0, 2),
                           context->functionPrototype, this);
     prototype->value = ESValue::fromBool(false);
-    context->setProperty(prototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(1));
+    context->defineValue(prototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(1));
 }
 
 void ESNativeBoolean::call(ESContext *context, ESObject *function, ESObject *thisObject, int, ESValue *arguments)

@@ -122,7 +122,7 @@ void ESNativeDate::initialise(ESContext *context)
                               context->functionPrototype, this);
     }
     prototype->value = ESValue::fromNumber(std::numeric_limits<double>::quiet_NaN());
-    context->setProperty(prototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(7));
+    context->defineValue(prototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(7));
 }
 
 void ESNativeDate::call(ESContext *context, ESObject *function, ESObject *thisObject, int argumentCount,

@@ -14,9 +14,9 @@ ESNativeError::ESNativeError(const char *kindName)
 void ESNativeError::initialise(ESContext *context)
 {
     m_prototype = context->newObject(context->objectPrototype, this);
-    context->setProperty(m_prototype, ESAtom::intern(QStringLiteral("name")),
+    context->defineValue(m_prototype, ESAtom::intern(QStringLiteral("name")),
                          ESValue::fromAtom(ESAtom::intern(QString::fromLatin1(m_kindName))));
-    context->setProperty(m_prototype, ESAtom::intern(QStringLiteral("message")),
+    context->defineValue(m_prototype, ESAtom::intern(QStringLiteral("message")),
                          ESValue::fromAtom(ESAtom::intern(QString())));
     m_constructor = context->defineConstructor(ESMethodDescriptor(m_kindName, "Error", 1, 0), m_prototype, this);
     initialisePrototype(context);
@@ -25,7 +25,7 @@ void ESNativeError::initialise(ESContext *context)
 void ESNativeError::initialiseKind(ESContext *context, ESNativeError *base)
 {
     m_prototype = context->newObject(base->prototypeObject(), this);
-    context->setProperty(m_prototype, ESAtom::intern(QStringLiteral("name")),
+    context->defineValue(m_prototype, ESAtom::intern(QStringLiteral("name")),
                          ESValue::fromAtom(ESAtom::intern(QString::fromLatin1(m_kindName))));
     m_constructor = context->defineConstructor(ESMethodDescriptor(m_kindName, "Error", 1, 0), m_prototype, this);
 }

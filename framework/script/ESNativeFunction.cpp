@@ -17,7 +17,7 @@ void ESNativeFunction::initialise(ESContext *context)
     context->defineConstructor(ESMethodDescriptor("Function", "Function", 1, 0), prototype, this);
     context->defineMethod(prototype, ESMethodDescriptor("toString", "Function.prototype.toString", 0, 1),
                           context->functionPrototype, this);
-    context->setProperty(prototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(1));
+    context->defineValue(prototype, ESAtom::intern(QStringLiteral("length")), ESValue::fromNumber(1));
 }
 
 void ESNativeFunction::call(ESContext *context, ESObject *function, ESObject *, int argumentCount,

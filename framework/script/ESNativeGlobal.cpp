@@ -22,11 +22,11 @@ ESNativeGlobal::ESNativeGlobal()
 void ESNativeGlobal::initialise(ESContext *context)
 {
     ESObject *global = context->globalObject;
-    context->setProperty(global, ESAtom::intern(QStringLiteral("NaN")),
+    context->defineValue(global, ESAtom::intern(QStringLiteral("NaN")),
                          ESValue::fromNumber(std::numeric_limits<double>::quiet_NaN()));
-    context->setProperty(global, ESAtom::intern(QStringLiteral("Infinity")),
+    context->defineValue(global, ESAtom::intern(QStringLiteral("Infinity")),
                          ESValue::fromNumber(std::numeric_limits<double>::infinity()));
-    context->setProperty(global, ESAtom::intern(QStringLiteral("undefined")), ESValue());
+    context->defineValue(global, ESAtom::intern(QStringLiteral("undefined")), ESValue());
     static const struct { const char *name; int length; int id; } functions[] = {
         {"eval", 1, 1}, {"parseInt", 2, 2}, {"parseFloat", 1, 3}, {"isNaN", 1, 4}, {"isFinite", 1, 5}, {"load", 1, 6},
     };

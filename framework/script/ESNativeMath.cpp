@@ -19,7 +19,7 @@ ESNativeMath::ESNativeMath()
 void ESNativeMath::initialise(ESContext *context)
 {
     ESObject *math = context->newPlainObject();
-    context->setProperty(context->globalObject, ESAtom::intern(QStringLiteral("Math")), ESValue::fromObject(math));
+    context->defineValue(context->globalObject, ESAtom::intern(QStringLiteral("Math")), ESValue::fromObject(math));
     static const struct { const char *name; const char *qualified; int length; } functions[] = {
         {"abs", "Math.abs", 1}, {"acos", "Math.acos", 1}, {"asin", "Math.asin", 1}, {"atan", "Math.atan", 1},
         {"atan2", "Math.atan2", 2}, {"ceil", "Math.ceil", 1}, {"cos", "Math.cos", 1}, {"exp", "Math.exp", 1},
@@ -37,7 +37,7 @@ void ESNativeMath::initialise(ESContext *context)
         {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
     };
     for (const auto &c : constants)
-        context->setProperty(math, ESAtom::intern(QString::fromLatin1(c.name)), ESValue::fromNumber(c.value));
+        context->defineValue(math, ESAtom::intern(QString::fromLatin1(c.name)), ESValue::fromNumber(c.value));
 }
 
 void ESNativeMath::call(ESContext *context, ESObject *function, ESObject *, int argumentCount, ESValue *arguments)

@@ -33,7 +33,7 @@ void ESNativeNumber::initialise(ESContext *context)
         {"POSITIVE_INFINITY", std::numeric_limits<double>::infinity()},
     };
     for (const auto &c : constants)
-        context->setProperty(constructor, ESAtom::intern(QString::fromLatin1(c.name)), ESValue::fromNumber(c.value));
+        context->defineValue(constructor, ESAtom::intern(QString::fromLatin1(c.name)), ESValue::fromNumber(c.value));
     prototype->value = ESValue::fromNumber(0);
 }
 
