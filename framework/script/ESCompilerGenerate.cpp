@@ -125,6 +125,10 @@ void ESCompiler::emitBackward(int opcode, int target, int line)
 
 void ESCompiler::patchChain(int chain, int target)
 {
+    // An empty chain needs no target, so code beyond the operand range stays compilable
+    // as long as no jump has to reach that far.
+    if (chain == 0xffff)
+        return;
     if (target > 0xffff || chain > 0xffff)
         throw ESFatalError(QStringLiteral("compiler error: patch constant too large"));
     std::vector<unsigned char> &bytes = m_currentCode->bytes;
