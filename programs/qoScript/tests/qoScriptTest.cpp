@@ -358,3 +358,82 @@ TEST_F(QoScriptTest, LongRunsFinish)
         EXPECT_EQ(run.out, QByteArray(c.output));
     }
 }
+
+TEST_F(QoScriptTest, BinaryFileReadsPatchesAndSavesAnImage)
+{
+    write("image.bin", QByteArray::fromHex("0102030405060708"));
+    const ProgramRun run = runScript(
+        {"function p(x) { WScript.Echo(x + '\\n'); }"
+         "p(BinaryFile.load('image.bin')); p(BinaryFile.length());"
+         "p(BinaryFile.peekUint32(0).toString(16)); p(BinaryFile.peekUint32(0, false).toString(16));"
+         "p(BinaryFile.peekUint32(4).toString(16)); p(BinaryFile.peekUint32(5));"
+         "p(BinaryFile.peekUint32(4294967294)); p(BinaryFile.pokeUint32(4294967294, 1));"
+         "p(BinaryFile.pokeUint32(4, 0xaabbccdd, false)); p(BinaryFile.peekBytes(4, 10).join(','));"
+         "p(BinaryFile.peekBytes(8, 1)); p(BinaryFile.pokeBytes(7, [1, 2, 3])); p(BinaryFile.pokeBytes(8, [1]));"
+         "p(BinaryFile.crc32(0, 8) == TYSys.crc32(BinaryFile.peekBytes(0, 8))); p(BinaryFile.crc32(8, 1));"
+         "BinaryFile.resize(10); p(BinaryFile.peekBytes(8, 2).join(',')); BinaryFile.resize(11, 0x1AB);"
+         "p(BinaryFile.peekBytes(10, 1)); p(BinaryFile.save('copy.bin')); p(BinaryFile.saveRange('part.bin', 2, 3));"
+         "p(BinaryFile.saveRange('none.bin', 11, 3)); BinaryFile.resize(0); p(BinaryFile.length());"
+         "p(BinaryFile.load('missing.bin')); p(BinaryFile.length())"},
+        root);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, QByteArray("true\n8\n4030201\n1020304\n8070605\nundefined\nundefined\nfalse\ntrue\n"
+                                  "170,187,204,221\nundefined\ntrue\nfalse\ntrue\nundefined\n255,255\n171\ntrue\ntrue\n"
+                                  "none.bin\n0\nfalse\n0\n"));
+    QFile copy(at("copy.bin"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray::fromHex("01020304aabbcc01ffffab"));
+    QFile part(at("part.bin"));
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_EQ(part.readAll(), QByteArray::fromHex("0304aa"));
+    EXPECT_FALSE(QFile::exists(at("none.bin")));
+}
+
+TEST_F(QoScriptTest, BinaryFileAndArrayArgumentsRefuseBadInput)
+{
+    struct Case
+    {
+        const char *script;
+        const char *error;
+    } cases[] = {
+        {"BinaryFile.resize(4000000000)", "error: binary image too large\n"},
+        {"BinaryFile.pokeBytes(0, 'abc')", "error: array argument expected\n"},
+        {"TYSys.crc32({ length: 3 })", "error: array argument expected\n"},
+        {"TYSys.writeByteArrayToFile('out.bin', [1], 7)", "error: array argument expected\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const ProgramRun run = runScript({c.script}, root);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, QByteArray(c.error));
+    }
+    // The array is read before the file is made, so a bad argument leaves no file behind.
+    EXPECT_FALSE(QFile::exists(at("out.bin")));
+}
+
+TEST_F(QoScriptTest, SystemFunctionsWorkOnRealFiles)
+{
+    const QByteArray abc("abc");
+    const ProgramRun run = runScript(
+        {"function p(x) { WScript.Echo(x + '\\n'); }"
+         "p(TYSys.writeStringToFile('a.txt', 'one')); p(TYSys.appendStringToFile('a.txt', '+two'));"
+         "p(TYSys.readStringFromFile('a.txt')); p(TYSys.fileExists('a.txt')); p(TYSys.fileSize('a.txt'));"
+         "p(TYSys.copyFile('a.txt', 'b.txt')); p(TYSys.renameFile('b.txt', 'c.txt')); p(TYSys.fileExists('b.txt'));"
+         "p(TYSys.removeFile('c.txt')); p(TYSys.removeFile('c.txt')); p(TYSys.readStringFromFile('c.txt'));"
+         "p(TYSys.makeDirectory('d/e')); p(TYSys.removeDirectory('d/e')); p(TYSys.fileExists('d/e'));"
+         "p(TYSys.writeByteArrayToFile('bytes.bin', [97, 98], [99])); p(TYSys.readByteArrayFromFile('bytes.bin'));"
+         "p(TYSys.crc32(TYSys.readByteArrayFromFile('bytes.bin'))); p(TYSys.crc32([]));"
+         "p(TYSys.fileSize('missing')); p(TYSys.readByteArrayFromFile('missing'));"
+         "var a = []; TYSys.packU32(a, 0, 0x12345678); p(a); TYSys.packU32(a, 4, 0x12345678, true); p(a);"
+         "p(TYSys.unpackU32(a, 0).toString(16)); p(TYSys.unpackU32(a, 4, true).toString(16));"
+         "p(TYSys.unpackU32(5, 0)); p(TYSys.run('/bin/sh -c \"echo a b; echo err >&2; exit 3\"', true));"
+         "p(TYSys.getRunStdout()); p(TYSys.getRunStderr()); p(TYSys.popup('ok?'));"
+         "p(TYSys.readStringFromFile.help.length > 0)"},
+        root);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, QByteArray("true\ntrue\none+two\ntrue\n7\ntrue\ntrue\nfalse\ntrue\nfalse\nundefined\n"
+                                  "true\ntrue\nfalse\ntrue\n97,98,99\n")
+                           + QByteArray::number(bitwiseCrc(abc))
+                           + "\nundefined\n0\nundefined\n18,52,86,120\n18,52,86,120,120,86,52,18\n12345678\n"
+                             "12345678\n5\n3\na b\nerr\nfalse\ntrue\n");
+}
