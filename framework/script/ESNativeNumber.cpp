@@ -59,10 +59,11 @@ void ESNativeNumber::call(ESContext *context, ESObject *function, ESObject *this
     case 3: {
         int digits = 0;
         if (!arguments[0].isUndefined()) {
-            const double d = context->toDouble(arguments[0]);
+            // Truncated first, so 20.9 means 20 digits and NaN means none.
+            const double d = context->toInteger(arguments[0]);
             if (d < 0 || d > 20)
                 context->throwError(context->rangeErrorClass, QStringLiteral("fraction digits should 0 through 20"));
-            digits = std::isnan(d) ? 0 : int(d);
+            digits = int(d);
         }
         const double value = context->toDouble(thisObject->value);
         result = ESValue::fromString(ESNumberConversion::toFixed(value, digits));

@@ -5,7 +5,9 @@
 #include "script/ESNativeError.h"
 #include "script/ESObject.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
