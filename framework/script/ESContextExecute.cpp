@@ -203,7 +203,8 @@ void ESContext::execute(ESCode *code)
         stack[stackTop++] = acc;                                                                   \
     } while (0)
 #define POP() (acc = std::move(stack[--stackTop]))
-#define POP_OPERAND() (operand = std::move(stack[--stackTop]))
+// Popped operands live in locals: a nested run (a valueOf, a host call) reuses the registers.
+#define POP_OPERAND() ESValue operand = std::move(stack[--stackTop])
 #define ARG16(n) operand16(bytes, pc + 1 + (n))
 
     while (pc < size) {
@@ -576,7 +577,7 @@ void ESContext::execute(ESCode *code)
             ++pc;
             break;
         }
-        case OP_ADD:
+        case OP_ADD: {
             POP_OPERAND();
             if (bothNumbers(operand, acc))
                 acc.number = operand.number + acc.number;
@@ -584,7 +585,8 @@ void ESContext::execute(ESCode *code)
                 combine(this, OP_ADD, operand, acc);
             ++pc;
             break;
-        case OP_SUB:
+        }
+        case OP_SUB: {
             POP_OPERAND();
             if (bothNumbers(operand, acc))
                 acc.number = operand.number - acc.number;
@@ -592,7 +594,8 @@ void ESContext::execute(ESCode *code)
                 combine(this, op, operand, acc);
             ++pc;
             break;
-        case OP_MUL:
+        }
+        case OP_MUL: {
             POP_OPERAND();
             if (bothNumbers(operand, acc))
                 acc.number = operand.number * acc.number;
@@ -600,12 +603,14 @@ void ESContext::execute(ESCode *code)
                 combine(this, op, operand, acc);
             ++pc;
             break;
+        }
         case OP_DIV: case OP_MOD: case OP_BITAND: case OP_BITOR: case OP_BITXOR:
-        case OP_SHL: case OP_SHR: case OP_USHR:
+        case OP_SHL: case OP_SHR: case OP_USHR: {
             POP_OPERAND();
             combine(this, op, operand, acc);
             ++pc;
             break;
+        }
         case OP_ADDX: case OP_SUBX: case OP_MULX: case OP_DIVX: case OP_MODX: case OP_BITANDX:
         case OP_BITORX: case OP_BITXORX: case OP_SHLX: case OP_SHRX: case OP_USHRX: {
             ESAtom *key = op == OP_ADDX ? toAtom(acc) : nullptr;
@@ -676,11 +681,13 @@ void ESContext::execute(ESCode *code)
             break;
         }
         case OP_LT:
-        case OP_LE:
+        case OP_LE: {
             POP_OPERAND();
-            acc.setBool(lessThan(this, operand, acc, op == OP_LE));
+            const bool result = lessThan(this, operand, acc, op == OP_LE);
+            acc.setBool(result);
             ++pc;
             break;
+        }
         case OP_EQ:
         case OP_NE: {
             POP_OPERAND();

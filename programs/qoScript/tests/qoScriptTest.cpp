@@ -115,6 +115,10 @@ const NodeCase nodeCases[] = {
     {"Wrappers", "p(Object(1)+1); p(Boolean()); p(Boolean(0)); p(Boolean(\"x\")); p(new Boolean(false) ? 1 : 2);"
                  "p(String(123)); p(Number(\"7\")+1); p(eval(\"1+2\")); p(eval(5)); p(eval(\"var zz=3; zz*2\"));"
                  "p(Array(3).length); p([1,[2,3]].length); p({}.toString())"},
+    {"UserConversions", "function Pt(x,y){ this.x=x; this.y=y; } Pt.prototype.toString=function(){ return \"(\"+this.x+\",\"+this.y+\")\"; };"
+                        "var pp = new Pt(3,4); p(\"pt \" + pp); var o={valueOf:function(){ var z = 1 + 2; return 5; }};"
+                        "p(10 < o); p(10 - o); p(o == 5); p(o * 2 + 1); var k={toString:function(){ return \"k\" + \"ey\"; }};"
+                        "var m={key:7}; p(m[k]); m[k] += 1; p(m.key)"},
     {"StringBuilding", "var s=\"\"; for (var i=0;i<2000;i++) s+=i%10; p(s.length); p(s.charAt(1999));"
                        "var parts=[]; for (var j=0;j<100;j++) parts.push(\"x\"+j); p(parts.join(\",\").length)"},
 };
