@@ -12,6 +12,7 @@ class ESContext;
 class JavaScriptVariableView : public VariableListBuilder
 {
 public:
+    using VariableListBuilder::clear;
     void clear(ESContext *context);
     int pointerMode(const QString &name, const QString &typeName, bool dereferenced) override;
     int arrayMode(const QString &name, const QString &elementTypeName, int count) override;
