@@ -2,6 +2,7 @@
 
 #include "script/ESClass.h"
 #include "script/ESCode.h"
+#include "script/ESCompiler.h"
 #include "script/ESMethodDescriptor.h"
 #include "script/ESOpcode.h"
 
@@ -443,4 +444,17 @@ TEST(ESCodeTest, CloneSharesNoBuffer)
     EXPECT_EQ(copy->size(), 201);
     EXPECT_EQ(copy->numbers.size(), 1u);
     EXPECT_NE(copy->bytes.data(), code.bytes.data());
+}
+
+TEST(ESCompilerTest, NumberPoolSharesEqualValuesButNotNaN)
+{
+    std::unique_ptr<ESContext> context(initialiseESContext());
+    ESCompiler compiler(context.get());
+    compiler.setSource(QStringLiteral("a = 5.5; b = 5.5; c = 0x; d = 0x; e = 7; f = 0; g = 4"));
+    std::unique_ptr<ESCode> program(compiler.compileProgram());
+    ASSERT_EQ(program->numbers.size(), 4u);
+    EXPECT_EQ(program->numbers[0], 5.5);
+    EXPECT_TRUE(std::isnan(program->numbers[1]));
+    EXPECT_TRUE(std::isnan(program->numbers[2]));
+    EXPECT_EQ(program->numbers[3], 7.0);
 }

@@ -189,3 +189,10 @@ TEST_F(ESDialectTest, GlobalFunctionsAndLoad)
     EXPECT_EQ(run(QStringLiteral("eval(new String('2 * 3'))")), QStringLiteral("6"));
     EXPECT_EQ(run(QStringLiteral("new eval")), QStringLiteral("throw TypeError: new must be given a constructor object"));
 }
+
+TEST_F(ESDialectTest, GlobalsBeyondTheOperandRangeAreReachedByName)
+{
+    EXPECT_EQ(run(QStringLiteral("for (var i = 0; i < 70000; i++) this['g' + i] = i; g69999")), QStringLiteral("69999"));
+    EXPECT_GT(context->globalObject->properties.size(), 70000u);
+    EXPECT_EQ(run(QStringLiteral("var late = 5; late += g69998; late")), QStringLiteral("70003"));
+}
