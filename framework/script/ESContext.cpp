@@ -787,6 +787,9 @@ ESCompletion ESContext::evaluate(const QString &name, const QString &text)
     const int line = currentLine;
     sourceText = text;
     fileName = name;
+    // The thread may differ from the last outermost run's; its stack has its own bounds.
+    if (m_evaluationDepth == 0)
+        m_nativeStackLimit = computeNativeStackLimit();
     ++m_evaluationDepth;
     try {
         ESCompiler compiler(this);
