@@ -161,6 +161,7 @@ TEST_F(ESDialectTest, StatementsAndParseRules)
         {"/* open comment", "undefined"},
         {"1 // trailing", "1"},
         {"0x + 1", "NaN"},
+        {"var t = {}; var r = ''; for (t.k in { a: 1, b: 2 }) r += t.k; r", "ab"},
     };
     runCases(cases, std::size(cases));
 }

@@ -250,6 +250,9 @@ TEST_F(QoScriptTest, PlainArgumentsFormOneProgramOfLines)
     EXPECT_TRUE(discarded.out.isEmpty());
     const ProgramRun joined = runScript({"var a = 1", "WScript.Echo(a + 1)"}, root);
     EXPECT_EQ(joined.out, QByteArray("2"));
+    // Echo is declared with one argument, so a call without one prints "undefined".
+    const ProgramRun bare = runScript({"WScript.Echo()"}, root);
+    EXPECT_EQ(bare.out, QByteArray("undefined"));
 }
 
 TEST_F(QoScriptTest, ScriptFailuresReportTheMessageWithStatusOne)
