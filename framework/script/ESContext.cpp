@@ -443,8 +443,15 @@ int ESContext::addCodeObject(ESCode *code)
     return int(codeObjects.size()) - 1;
 }
 
+void ESContext::checkArrayLength(qint64 length)
+{
+    if (length > maximumArrayLength)
+        throwError(rangeErrorClass, QStringLiteral("array too long"));
+}
+
 ESObject *ESContext::newArray(int count, const ESValue *values)
 {
+    checkArrayLength(count);
     ESObject *array = newObject(arrayPrototype, arrayClass);
     array->append(ESAtom::intern(QStringLiteral("length")), ESProperty::DontEnum, ESValue::fromNumber(count));
     for (int i = 0; i < count; ++i)
@@ -454,6 +461,7 @@ ESObject *ESContext::newArray(int count, const ESValue *values)
 
 ESObject *ESContext::newByteArray(const unsigned char *bytes, int count)
 {
+    checkArrayLength(count);
     ESObject *array = newArray(0, nullptr);
     array->properties[0].value.setNumber(count);
     for (int i = 0; i < count; ++i)
@@ -463,6 +471,7 @@ ESObject *ESContext::newByteArray(const unsigned char *bytes, int count)
 
 ESObject *ESContext::newUint16Array(const quint16 *values, int count)
 {
+    checkArrayLength(count);
     ESObject *array = newArray(0, nullptr);
     array->properties[0].value.setNumber(count);
     for (int i = 0; i < count; ++i)
@@ -472,6 +481,7 @@ ESObject *ESContext::newUint16Array(const quint16 *values, int count)
 
 ESObject *ESContext::newUint32Array(const quint32 *values, int count)
 {
+    checkArrayLength(count);
     ESObject *array = newArray(0, nullptr);
     array->properties[0].value.setNumber(count);
     for (int i = 0; i < count; ++i)
@@ -481,6 +491,7 @@ ESObject *ESContext::newUint32Array(const quint32 *values, int count)
 
 ESObject *ESContext::newStringArray(const QStringList &list)
 {
+    checkArrayLength(list.size());
     ESObject *array = newArray(0, nullptr);
     array->properties[0].value.setNumber(list.size());
     for (int i = 0; i < list.size(); ++i)
@@ -498,7 +509,7 @@ std::vector<T> readArrayArgument(ESContext *context, const ESValue &value, Conve
     ESObject *array = value.object;
     const quint32 count = context->toUint32(context->getProperty(array, ESAtom::intern(QStringLiteral("length"))));
     // A length far beyond the elements present would ask for memory the script never filled.
-    if (count > quint32(context->maximumStringLength))
+    if (count > quint32(context->maximumArrayLength))
         context->throwError(context->rangeErrorClass,
                             QStringLiteral("array argument too long"));
     std::vector<T> result;

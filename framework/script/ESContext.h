@@ -35,6 +35,8 @@ public:
     static constexpr int defaultStackSize = 1024;
     // Strings longer than this are refused, so no script can ask for unbounded memory.
     static constexpr int defaultMaximumStringLength = 1 << 26;
+    // Arrays that host code makes or reads are bounded the same way.
+    static constexpr int defaultMaximumArrayLength = 1 << 24;
 
     ESContext();
     virtual ~ESContext();
@@ -195,6 +197,8 @@ public:
     std::vector<ESCode *> codeObjects;
 
     int maximumStringLength = defaultMaximumStringLength;
+    int maximumArrayLength = defaultMaximumArrayLength;
+    void checkArrayLength(qint64 length);
     // Set by contexts whose poll does something, so the base costs nothing per instruction.
     bool pollEnabled = false;
 

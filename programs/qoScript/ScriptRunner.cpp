@@ -5,6 +5,7 @@
 
 #include "base/HException.h"
 #include "script/BinaryFileESClass.h"
+#include "script/ElfFileESClass.h"
 #include "script/ESAtom.h"
 #include "script/ESCompletion.h"
 #include "script/ESContext.h"
@@ -22,6 +23,7 @@ ScriptRunner::ScriptRunner()
     : m_wscript(std::make_unique<WScriptESClass>())
     , m_tysys(std::make_unique<TessscriptTYSysESClass>())
     , m_binaryFile(std::make_unique<BinaryFileESClass>())
+    , m_elfFile(std::make_unique<ElfFileESClass>())
 {
 }
 
@@ -38,6 +40,7 @@ void ScriptRunner::run(const TessscriptArgParse &arguments)
     m_wscript->install(context);
     m_tysys->install(context);
     m_binaryFile->install(context);
+    m_elfFile->install(context);
     std::srand(unsigned(std::time(nullptr)));
 
     for (const QString &definition : arguments.definitions) {

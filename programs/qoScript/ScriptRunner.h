@@ -5,6 +5,7 @@
 #include <memory>
 
 class BinaryFileESClass;
+class ElfFileESClass;
 class ESContext;
 class TessscriptArgParse;
 class TessscriptTYSysESClass;
@@ -29,5 +30,6 @@ private:
     std::unique_ptr<WScriptESClass> m_wscript;
     std::unique_ptr<TessscriptTYSysESClass> m_tysys;
     std::unique_ptr<BinaryFileESClass> m_binaryFile;
+    std::unique_ptr<ElfFileESClass> m_elfFile;
     std::unique_ptr<ESContext> m_context;
 };

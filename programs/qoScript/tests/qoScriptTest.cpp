@@ -3,6 +3,7 @@
 #include "testsupport/TemporaryFolderTest.h"
 
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -443,4 +444,92 @@ TEST_F(QoScriptTest, SystemFunctionsWorkOnRealFiles)
                            + QByteArray::number(bitwiseCrc(abc))
                            + "\nundefined\n0\nundefined\n18,52,86,120\n18,52,86,120,120,86,52,18\n12345678\n"
                              "12345678\n5\n3\na b\nerr\nfalse\ntrue\n");
+}
+
+namespace {
+
+QByteArray toolOutput(const QString &tool, const QStringList &arguments, const QString &folder)
+{
+    const ProgramRun run = runProgram(tool, arguments, folder);
+    EXPECT_EQ(run.exitCode, 0) << tool.toStdString() << ": " << run.err.constData();
+    return run.out;
+}
+
+} // namespace
+
+// A program built by the cross toolchain, read and patched through ElfFile, checked against
+// what nm, readelf and objcopy say of it.
+TEST_F(QoScriptTest, ElfFileReadsAndPatchesAToolchainProgram)
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("riscv64-unknown-elf-gcc"));
+    const QString nm = QStandardPaths::findExecutable(QStringLiteral("riscv64-unknown-elf-nm"));
+    const QString objcopy = QStandardPaths::findExecutable(QStringLiteral("riscv64-unknown-elf-objcopy"));
+    if (gcc.isEmpty() || nm.isEmpty() || objcopy.isEmpty())
+        GTEST_SKIP() << "RISC-V toolchain not installed";
+    write("prog.c", "volatile unsigned int stamp = 0x11223344;\n"
+                    "const unsigned char table[8] = {1, 2, 3, 4, 5, 6, 7, 8};\n"
+                    "int main(void) { return (int)stamp + table[3]; }\n"
+                    "void _start(void) { main(); for (;;) ; }\n");
+    toolOutput(gcc, {"-march=rv32imac", "-mabi=ilp32", "-nostdlib", "-O1", "-msmall-data-limit=0", "-o", "prog.elf",
+                     "prog.c"},
+               root);
+    QMap<QByteArray, QByteArray> symbols;
+    for (const QByteArray &line : toolOutput(nm, {"prog.elf"}, root).split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3)
+            symbols.insert(words[2], QByteArray::number(words[0].toUInt(nullptr, 16)));
+    }
+    ASSERT_TRUE(symbols.contains("stamp") && symbols.contains("table") && symbols.contains("_start"));
+
+    const ProgramRun run = runScript(
+        {"function p(x) { WScript.Echo(x + '\\n'); }"
+         "p(typeof ElfFile.getEntryPoint()); ElfFile.load('prog.elf'); p(ElfFile.isLittleEndian());"
+         "p(ElfFile.getEntryPoint()); var s = ElfFile.symbolValue('stamp'); var t = ElfFile.symbolValue('table');"
+         "p(s); p(t); p(typeof ElfFile.symbolValue('missing')); p(ElfFile.peekUint32(s).toString(16));"
+         "p(ElfFile.peekBytes(t, 8).join(',')); p(ElfFile.crc32(t, 8) == TYSys.crc32([1, 2, 3, 4, 5, 6, 7, 8]));"
+         "p(typeof ElfFile.crc32(t, 0)); p(ElfFile.peekBytes(t + 6, 4, true, 0xee).join(','));"
+         "p(typeof ElfFile.peekUint32(t + 6)); var g = ElfFile.findProgram(s);"
+         "p(g.start == s && g.data.length == 4 && g.size == 4); p(typeof ElfFile.findProgram(0));"
+         "p(ElfFile.getSection('.rodata').start == t); p(typeof ElfFile.getSection('.nothing'));"
+         "ElfFile.pokeUint32(s, 0xcafef00d); p(ElfFile.pokeBytes(t, [9, 9])); p(ElfFile.pokeBytes(0, [1]));"
+         "ElfFile.save('patched.elf'); ElfFile.load('patched.elf'); p(ElfFile.peekUint32(s).toString(16))"},
+        root);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QByteArray entry = toolOutput(QStandardPaths::findExecutable(QStringLiteral("riscv64-unknown-elf-readelf")),
+                                        {"-h", "prog.elf"}, root);
+    const qsizetype entryAt = entry.indexOf("Entry point address:");
+    ASSERT_GE(entryAt, 0);
+    const QByteArray entryValue = QByteArray::number(entry.mid(entryAt + 20).trimmed().split('\n').first().toUInt(nullptr, 16));
+    EXPECT_EQ(run.out, "undefined\ntrue\n" + entryValue + "\n" + symbols["stamp"] + "\n" + symbols["table"]
+                           + "\nundefined\n11223344\n1,2,3,4,5,6,7,8\ntrue\nundefined\n7,8,238,238\nundefined\ntrue\n"
+                             "undefined\ntrue\nundefined\ntrue\nfalse\ncafef00d\n");
+    toolOutput(objcopy, {"-O", "binary", "-j", ".data", "patched.elf", "data.bin"}, root);
+    toolOutput(objcopy, {"-O", "binary", "-j", ".rodata", "patched.elf", "rodata.bin"}, root);
+    QFile data(at("data.bin"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), QByteArray::fromHex("0df0feca"));
+    QFile rodata(at("rodata.bin"));
+    ASSERT_TRUE(rodata.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rodata.readAll().startsWith(QByteArray::fromHex("0909030405060708")));
+}
+
+TEST_F(QoScriptTest, ElfFileFailuresAreScriptErrors)
+{
+    write("junk.elf", "not an ELF file at all");
+    struct Case
+    {
+        const char *script;
+        const char *error;
+    } cases[] = {
+        {"ElfFile.load('missing.elf')", "error: cannot open missing.elf\n"},
+        {"ElfFile.load('junk.elf')", "error: invalid ELF file: junk.elf\n"},
+        {"ElfFile.pokeBytes(0, 5)", "error: array argument expected\n"},
+        {"ElfFile.peekBytes(0, 2000000000)", "error: array too long\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const ProgramRun run = runScript({c.script}, root);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, QByteArray(c.error));
+    }
 }
