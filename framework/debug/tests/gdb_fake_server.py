@@ -3,9 +3,9 @@
 commands, a memory map and a target description with includes, and scenarios that break
 the protocol in one way each.
 
-    gdb_fake_server.py [RECORD_FOLDER]
+    gdb_fake_server.py [RECORD_FOLDER [SCENARIO PORT]]
 
-Listens on 127.0.0.1 on one port for each scenario and prints "PORT <scenario> <n>" lines and
+Listens on 127.0.0.1 on one port for each scenario (or only on PORT for SCENARIO) and prints "PORT <scenario> <n>" lines and
 then "READY". Serves connections until standard input ends. The bytes a client sends are
 written to RECORD_FOLDER/<scenario>.bin, one file per scenario, replaced at each connection.
 """
@@ -377,14 +377,17 @@ def serve(listener, scenario, folder):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else None
-    for scenario in SCENARIOS:
+    # A scenario and a port: that scenario alone, on that port, as a server a target starts.
+    only = [(sys.argv[2], int(sys.argv[3]))] if len(sys.argv) > 3 else [(s, 0) for s in SCENARIOS]
+    for scenario, port in only:
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        listener.bind(('127.0.0.1', 0))
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(('127.0.0.1', port))
         listener.listen(4)
         print('PORT %s %d' % (scenario, listener.getsockname()[1]))
         threading.Thread(target=serve, args=(listener, scenario, folder), daemon=True).start()
     print('READY', flush=True)
-    # The test closes standard input, or ends, when it is done.
+    # The test closes standard input, or ends the process, when it is done.
     sys.stdin.read()
 
 
