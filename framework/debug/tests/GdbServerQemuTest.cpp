@@ -2,8 +2,10 @@
 
 #include "GdbFakeServer.h"
 #include "QemuGdbTarget.h"
+#include "TargetTestSupport.h"
 #include "base/HException.h"
 #include "debug/GdbServerBreakpoint.h"
+#include "debug/GdbServerTargetInterfaceImpl.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -257,4 +259,42 @@ TEST_F(GdbServerQemuTest, TargetDescriptionWithIncludesAgreesWithGdb)
         ASSERT_NE(reg, nullptr) << it.key().toStdString();
         EXPECT_EQ(reg->regnum, it.value()) << it.key().toStdString();
     }
+}
+
+TEST_F(GdbServerQemuTest, GdbServerTargetRunsToABreakpoint)
+{
+    QemuInstance qemu(program.path());
+    RecordingHelpers helpers;
+    TestTarget target(&helpers);
+    GdbServerTargetInterfaceImpl impl(&target, &helpers);
+    helpers.properties[QStringLiteral("gdb_server_hostname")] = QStringLiteral("127.0.0.1");
+    helpers.properties[QStringLiteral("gdb_server_port")] = QString::number(qemu.port);
+    helpers.properties[QStringLiteral("gdb_server_command_line")] = QString();
+    helpers.properties[QStringLiteral("gdb_server_register_access")] = QStringLiteral("General and Individual");
+    impl.connect(32);
+    GdbServerClientLink &link = *impl.clientLink();
+    // qemu's stub has no memory map: the download bracket is plain memory writes.
+    impl.beginAccess();
+    const std::uint8_t words[4] = {0x44, 0x33, 0x22, 0x11};
+    ASSERT_TRUE(impl.writeMemory(program.symbol("table"), 4, words));
+    EXPECT_TRUE(impl.endAccess());
+
+    impl.acquireBreakpoint(GdbServerBreakpoint::Hardware, program.symbol("tick"), 4);
+    ASSERT_TRUE(impl.insertBreakpoints());
+    impl.go();
+    bool justStopped = false;
+    for (int i = 0; i < 500 && !impl.isStopped(justStopped); ++i) {
+        pollfd wait{link.descriptor, POLLIN, 0};
+        ::poll(&wait, 1, 20);
+    }
+    ASSERT_TRUE(justStopped);
+    ASSERT_TRUE(impl.removeBreakpoints());
+    GdbServerRegisters &regs = link.registers;
+    ASSERT_TRUE(regs.refresh(link));
+    std::uint64_t pc = 0;
+    ASSERT_TRUE(regs.readRegister(*regs.findRegister(QStringLiteral("pc")), link, pc));
+    EXPECT_EQ(pc, program.symbol("tick"));
+    EXPECT_EQ(readWord(link, program.symbol("table")), 0x11223344u);
+    impl.disconnect();
+    EXPECT_TRUE(helpers.log.empty());
 }
