@@ -332,10 +332,12 @@ bool STAPLPlayer::isState() const
 
 void STAPLPlayer::error(const QString &message)
 {
+    // The line of the token at fault: the lexer has already read past the end of its line
+    // when the token ends one.
     ++m_errorCount;
     if (m_log)
-        m_log->processOutput(QStringLiteral("%1(%2): error: %3").arg(Path(m_fileName).toString()).arg(m_line).arg(message),
-                             true);
+        m_log->processOutput(
+            QStringLiteral("%1(%2): error: %3").arg(Path(m_fileName).toString()).arg(m_tokenLine).arg(message), true);
 }
 
 bool STAPLPlayer::checkDepth(STAPLTree *node)

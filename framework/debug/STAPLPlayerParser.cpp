@@ -527,10 +527,12 @@ STAPLTree *STAPLPlayer::parseWait()
     // WAIT [wait-state,] [count CYCLES [, count USEC] | count USEC] [, end-state] ;
     // Nothing waits when the script runs, so no node is made.
     if (isState()) {
-        if (isStableState(m_token))
-            nextToken();
-        else
+        if (!isStableState(m_token)) {
             error(QStringLiteral("invalid wait-state for WAIT"));
+            skipPastSemicolon();
+            return nullptr;
+        }
+        nextToken();
         if (m_token != Semicolon)
             expect(Comma);
     }
