@@ -299,6 +299,7 @@ STAPLTree *STAPLPlayer::parseAssignmentOrLabel()
 
 STAPLTree *STAPLPlayer::parseDeclaration(int tag)
 {
+    const int start = m_tokenLine;
     QString name;
     expectText(Identifier, name);
     STAPLTree *dimension = nullptr;
@@ -313,8 +314,10 @@ STAPLTree *STAPLPlayer::parseDeclaration(int tag)
         initial = parseExpression();
     expect(Semicolon);
 
+    // Made after the ';': they take the line the declaration started on.
     STAPLTree *declaration = make<STAPLTree>(tag, dimension);
     declaration->name = name;
+    declaration->line = start;
     STAPLTree *target = make<STAPLTree>(Identifier, name);
     if (isArray)
         target = make<STAPLTree>(LeftBracket, target, make<STAPLTree>(Range, QString()));
@@ -325,7 +328,9 @@ STAPLTree *STAPLPlayer::parseDeclaration(int tag)
     } else if (!value) {
         value = make<STAPLTree>(Number, QString());
     }
-    return make<STAPLTree>(Begin, declaration, make<STAPLTree>(Assign, target, value));
+    STAPLTree *initialisation = make<STAPLTree>(Assign, target, value);
+    initialisation->line = start;
+    return make<STAPLTree>(Begin, declaration, initialisation);
 }
 
 STAPLTree *STAPLPlayer::parseCall()
