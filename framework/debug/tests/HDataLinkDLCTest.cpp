@@ -2,7 +2,10 @@
 
 #include "base/HException.h"
 #include "debug/ByteOrder.h"
+#include "TargetTestSupport.h"
+#include "base/LoaderProtocol.h"
 #include "debug/ELFHDataLinkDLC.h"
+#include "debug/LoaderTargetInterface.h"
 #include "testsupport/ElfImageBuilder.h"
 
 #include <gtest/gtest.h>
@@ -395,4 +398,59 @@ TEST(HDataLinkDLCTest, MissingSymbolsFailBeforeAnythingIsSent)
     const QByteArray riscv = helperImage(true, 0x20, 243);
     ELFHDataLinkDLC other(link, riscv.constData(), std::uint32_t(riscv.size()));
     EXPECT_EQ(failure([&] { other.call(fn); }), "symbol not found");
+}
+
+namespace {
+
+// A loader that answers connect and the information request.
+class InformationLoader : public HDataLink
+{
+public:
+    int write(const void *buffer, int count) override
+    {
+        const auto *bytes = static_cast<const std::uint8_t *>(buffer);
+        if (count >= 5 && bytes[0] == 1)
+            m_replies.insert(m_replies.end(), {0xFE, 0x01});
+        if (count >= 5 && bytes[0] == 8) {
+            Bytes record(77, 0);
+            record[0] = 0xF7;
+            for (int i = 0; i < 7; ++i)
+                putUInt32(record.data(), std::size_t(5 + 4 * i), 0x10000000u + std::uint32_t(i), false);
+            m_replies.insert(m_replies.end(), record.begin(), record.end());
+        }
+        return count;
+    }
+    int read(void *buffer, int count) override
+    {
+        const int given = std::min(count, int(m_replies.size()));
+        std::memcpy(buffer, m_replies.data(), std::size_t(given));
+        m_replies.erase(m_replies.begin(), m_replies.begin() + given);
+        return given;
+    }
+
+private:
+    Bytes m_replies;
+};
+
+class InformationTarget : public LoaderTargetInterface
+{
+public:
+    using LoaderTargetInterface::LoaderTargetInterface;
+
+protected:
+    std::unique_ptr<HDataLink> createLink() override { return std::make_unique<InformationLoader>(); }
+};
+
+} // namespace
+
+TEST(LoaderInformationTest, IsAskedOfTheLoader)
+{
+    RecordingHelpers helpers;
+    InformationTarget target(QStringLiteral("Loader"), &helpers);
+    LoaderInfo info;
+    EXPECT_EQ(failure([&] { target.loaderInformation(info); }), "target not connected");
+    target.connect(QString(), false);
+    target.loaderInformation(info);
+    EXPECT_EQ(info.words[0], 0x10000000u);
+    EXPECT_EQ(info.words[6], 0x10000006u);
 }
