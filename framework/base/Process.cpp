@@ -358,7 +358,8 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
     }
 
     ownGroup = newGroup;
-    if (ownGroup) {
+    launched = !waitForExit && !capture;
+    if (ownGroup && !launched) {
         ::setpgid(child, child);
         groupSlot = registerChildGroup(child);
     }
@@ -461,6 +462,15 @@ void Process::endRunningChild()
 {
     if (!running || pid <= 0)
         return;
+    if (launched) {
+        // Left running by design; reaped here only when it has already ended.
+        int waitStatus = 0;
+        if (::waitpid(pid, &waitStatus, WNOHANG) == pid)
+            reaped(waitStatus);
+        else
+            childGone(-1);
+        return;
+    }
     // A child blocked on a full pipe sees it closed and ends.
     closeChannel(0);
     closeChannel(1);

@@ -14,7 +14,8 @@
 // input is a terminal stays in our group instead, so it can read the terminal. While children
 // run, SIGINT, SIGTERM and SIGHUP reaching this program are passed on to their groups before
 // the program takes them as it would have. A child still running when its object is destroyed
-// or started again is killed and reaped.
+// or started again is killed and reaped, except one started with neither wait nor capture:
+// that one is launched to be left running.
 class Process
 {
 public:
@@ -82,6 +83,8 @@ private:
     bool running = false;
     // The child leads a process group of its own (kill and forwarded signals reach the group).
     bool ownGroup = false;
+    // Started with neither wait nor capture: not ours to end.
+    bool launched = false;
     // Our entry in the table of child groups that signals are passed on to; -1 for none.
     int groupSlot = -1;
     int standardInput = -1;

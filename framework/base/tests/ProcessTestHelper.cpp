@@ -4,12 +4,17 @@
 //                              what the child read and its status
 //   process_test_helper hold   starts a captured child that starts a grandchild, prints both ids
 //                              and waits for the child for ever
+//   process_test_helper parent the child of hold: starts sleep 60, prints its id and waits
+// (A shell would start the grandchild with SIGINT ignored.)
 #include "base/Process.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,10 +38,23 @@ int readInput()
     return 0;
 }
 
-int hold()
+int parent()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execlp("sleep", "sleep", "60", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    std::printf("%d\n", int(child));
+    std::fflush(stdout);
+    ::waitpid(child, nullptr, 0);
+    return 0;
+}
+
+int hold(const char *self)
 {
     LineProcess process;
-    QList<QByteArray> arguments = {"sh", "-c", "sleep 60 & echo $!; wait"};
+    QList<QByteArray> arguments = {self, "parent"};
     if (process.start(arguments, false, nullptr, true) != 0)
         return 1;
     int status = 0;
@@ -59,6 +77,8 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], "read") == 0)
         return readInput();
     if (argc == 2 && std::strcmp(argv[1], "hold") == 0)
-        return hold();
+        return hold(argv[0]);
+    if (argc == 2 && std::strcmp(argv[1], "parent") == 0)
+        return parent();
     return 2;
 }
