@@ -348,6 +348,7 @@ XMLElement *XmlPP::cloneExpanded(XMLDocument *document, const XMLElement *elemen
                 pending.emplace_back(childElement, childCopy);
             }
         }
+        copy->lastChild = tail;
     }
     return top;
 }

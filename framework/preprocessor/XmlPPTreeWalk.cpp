@@ -33,9 +33,7 @@ QString XmlPPTreeWalk::hexText(quint32 value)
 
 XMLNode *XmlPPTreeWalk::takeChildren(XMLNode *from)
 {
-    XMLNode *chain = from->firstChild;
-    from->firstChild = nullptr;
-    return chain;
+    return from->takeChildren();
 }
 
 XmlPPTreeWalk::XmlPPTreeWalk(XMLDocument *document, const QString &fileName)
@@ -142,8 +140,12 @@ void XmlPPTreeWalk::replaceWith(XMLElement *element, XMLNode *chain)
         }
         last->nextSibling = after;
         *link = chain;
+        if (!after)
+            parent->lastChild = last;
     } else {
         *link = after;
+        if (!after)
+            parent->lastChild = m_before;
     }
     element->parent = nullptr;
     element->nextSibling = nullptr;
