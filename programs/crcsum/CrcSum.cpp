@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char *const usageText =
@@ -155,6 +157,11 @@ void CrcSum::checksumPath(const QString &path)
         return;
     }
     if (!m_recursive)
+        return;
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        throw HException(name + ": No such file or directory");
+    if (!m_walkedFolders.insert({quint64(status.st_dev), quint64(status.st_ino)}).second)
         return;
     QString prefix;
     if (path == u".")
