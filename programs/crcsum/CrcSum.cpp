@@ -124,7 +124,7 @@ quint32 CrcSum::fileCrc(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         throw HException(QFile::encodeName(path) + ": cannot open file");
     // Fed in blocks: the same CRC as the whole file at once, without holding it in memory.
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
     quint32 crc = crcInitial();
     for (;;) {
         const qint64 got = file.read(buffer.data(), buffer.size());
