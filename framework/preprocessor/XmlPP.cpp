@@ -391,15 +391,22 @@ XMLElement *XmlPP::cloneExpanded(XMLDocument *document, const XMLElement *elemen
         const char *tag = source->tagName();
         XMLElement *copy = document->createElement(duplicateString(tag, std::strlen(tag)));
         for (const XMLAttribute &attribute : source->attributes()) {
-            const QByteArray value =
-                expander.expand(QString::fromUtf8(attribute.value ? attribute.value : "")).toUtf8();
-            copy->setAttribute(duplicateString(attribute.name, std::strlen(attribute.name)),
-                               duplicateString(value.constData(), size_t(value.size())));
+            const char *text = attribute.value ? attribute.value : "";
+            char *name = duplicateString(attribute.name, std::strlen(attribute.name));
+            // Only a value that names a macro goes through the expander; others are copied.
+            if (!std::strchr(text, '$')) {
+                copy->setAttribute(name, duplicateString(text, std::strlen(text)));
+                continue;
+            }
+            const QByteArray value = expander.expand(QString::fromUtf8(text)).toUtf8();
+            copy->setAttribute(name, duplicateString(value.constData(), size_t(value.size())));
         }
         copy->line = source->line;
         return copy;
     };
     XMLElement *top = copyOne(element);
+    if (!element->firstChild)
+        return top;
     // An explicit list instead of recursion, so a deep body cannot exhaust the stack.
     std::vector<std::pair<const XMLElement *, XMLElement *>> pending{{element, top}};
     while (!pending.empty()) {

@@ -164,6 +164,9 @@ XMLNode *XmlPPTreeWalk::dispatch(XMLElement *element, const QString &fileName, M
     // The root element has no parent to splice into; only include can replace it.
     if (!element->parent && !hasTag(*element, "include"))
         return keep(element, fileName, table, expandAll);
+    // Every element of the language starts with one of these letters; others are kept at once.
+    if (!std::strchr("dfisx", element->tagName()[0]) || !element->tagName()[0])
+        return keep(element, fileName, table, expandAll);
     if (hasTag(*element, "if"))
         return condition(element, false, fileName, table, expandAll);
     if (hasTag(*element, "ifnot"))

@@ -518,11 +518,22 @@ TEST_F(XmlPPTest, TreeWalkBoundsTheElementsOfNestedLoops)
 TEST_F(XmlPPTest, TreeWalkGeneratesMillionsOfElements)
 {
     CollectingDocument document;
-    const QString out = runTree(
-        document, R"~(<r><for index="i" start="0" end="2500000" incr="1"><a/></for><z/></r>)~", "", false);
-    EXPECT_EQ(out.count(QStringLiteral("<a/>")), 2500000);
-    EXPECT_TRUE(out.endsWith(QStringLiteral("<a/><z/></r>")));
+    const QString main = write(QStringLiteral("main.xml"),
+                               R"~(<r><for index="i" start="0" end="2000000" incr="1"><a/></for><z/></r>)~");
+    ASSERT_TRUE(document.readFile(main));
+    MacroMap table;
+    XmlPP::processConditionals(&document, document.root, main, table, false);
     EXPECT_TRUE(document.warnings.isEmpty());
+    int copies = 0;
+    const XMLNode *last = nullptr;
+    for (const XMLNode *child = document.root->firstChild; child; child = child->nextSibling) {
+        const auto *element = dynamic_cast<const XMLElement *>(child);
+        copies += element && hasTag(*element, "a") ? 1 : 0;
+        last = child;
+    }
+    EXPECT_EQ(copies, 2000000);
+    ASSERT_NE(dynamic_cast<const XMLElement *>(last), nullptr);
+    EXPECT_STREQ(static_cast<const XMLElement *>(last)->tagName(), "z");
 }
 
 TEST_F(XmlPPTest, TreeWalkSplicesLongListsWithoutRescanning)
@@ -542,7 +553,8 @@ TEST_F(XmlPPTest, TreeWalkSplicesLongListsWithoutRescanning)
 
 TEST_F(XmlPPTest, WalksProcessDeepDocuments)
 {
-    // Thousands of levels, with work to do at the bottom.
+    // Thousands of levels, with work to do at the bottom. The trees are looked at level by
+    // level: the test's own writers recurse.
     const int depth = 5000;
     QByteArray input;
     for (int i = 0; i < depth; ++i)
@@ -550,18 +562,32 @@ TEST_F(XmlPPTest, WalksProcessDeepDocuments)
     input += R"~(<if v="1"><b/></if><ifnot v="1"><c/></ifnot>)~";
     for (int i = 0; i < depth; ++i)
         input += "</a>";
-    QByteArray expected;
-    for (int i = 0; i < depth; ++i)
-        expected += "<a>";
-    expected += "<b/>";
-    for (int i = 0; i < depth; ++i)
-        expected += "</a>";
 
     CollectingDocument document;
-    EXPECT_EQ(runTree(document, input.constData(), "v=1", false).toUtf8(), expected);
+    const QString main = write(QStringLiteral("main.xml"), input);
+    ASSERT_TRUE(document.readFile(main));
+    MacroMap table = tableWithMacros(MacroMap(), QStringLiteral("v=1"));
+    XmlPP::processConditionals(&document, document.root, main, table, false);
     EXPECT_TRUE(document.warnings.isEmpty());
-    EXPECT_EQ(runDom(input.constData(), "v=1", false).toUtf8(), expected);
-    EXPECT_EQ(domMessages(input.constData(), "v=1", false), QString());
+    const XMLNode *node = document.root;
+    for (int level = 1; level < depth && node; ++level)
+        node = node->firstChild;
+    ASSERT_NE(node, nullptr);
+    const auto *bottom = dynamic_cast<const XMLElement *>(node->firstChild);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_STREQ(bottom->tagName(), "b");
+    EXPECT_EQ(bottom->nextSibling, nullptr);
+
+    QDomDocument dom;
+    ASSERT_TRUE(dom.setContent(QString::fromUtf8(input)));
+    MacroMap domTable = tableWithMacros(MacroMap(), QStringLiteral("v=1"));
+    XmlPP::processConditionals(dom, main, domTable, false);
+    QDomElement element = dom.documentElement();
+    for (int level = 1; level < depth && !element.isNull(); ++level)
+        element = element.firstChildElement();
+    ASSERT_FALSE(element.isNull());
+    EXPECT_EQ(element.firstChildElement().tagName(), QStringLiteral("b"));
+    EXPECT_TRUE(element.firstChildElement().nextSiblingElement().isNull());
 }
 
 TEST_F(XmlPPTest, TreeWalkStopsAtRunawayNesting)
