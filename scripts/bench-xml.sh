@@ -38,26 +38,29 @@ with open(work + '/deep.xml', 'w') as f:
     f.write('</root>\n')
 PY
 
-# Processor time (user and system) of each program, the best of five runs, so that other work
-# on a shared machine counts less than in wall-clock time.
-cpu_ms() {
+# Processor time (user and system) of each program: the two run by turns, seven times, and the
+# best of each counts, so that other work on a shared machine counts less than in wall time.
+compare() {
     python3 - "$@" <<'PY'
 import resource, subprocess, sys
-best = None
-for _ in range(5):
+own, peer = sys.argv[1:3], sys.argv[3:]
+def cpu(command):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    took = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    best = took if best is None else min(best, took)
-print(int(best * 1000))
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+best = [None, None]
+for _ in range(7):
+    for i, command in enumerate((own, peer)):
+        took = cpu(command)
+        best[i] = took if best[i] is None else min(best[i], took)
+print('%d %d' % (best[0] * 1000, best[1] * 1000))
 PY
 }
 printf '%-22s %8s %12s %12s %8s\n' file size own-tree-ms xmllint-ms ratio
 for file in children-25000.xml flat-50mb.xml deep.xml; do
     path="$work/$file"
-    own=$(cpu_ms "$bench" "$path")
-    lint=$(cpu_ms xmllint --noout --huge "$path")
+    read -r own lint < <(compare "$bench" "$path" xmllint --noout --huge "$path")
     size=$(du -h "$path" | cut -f1)
     ratio=$(python3 -c "print('%.2f' % ($lint / max($own, 1)))")
     printf '%-22s %8s %12s %12s %7sx\n' "$file" "$size" "$own" "$lint" "$ratio"
