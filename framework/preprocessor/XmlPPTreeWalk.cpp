@@ -142,8 +142,11 @@ void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table
             continue;
         }
         m_before = level.previous;
-        if (level.expandAll)
+        if (level.expandAll) {
+            if (m_preprocessed)
+                m_preprocessed->attributesExpanding(element);
             PropertyClassList::expandMacros(element, *level.table);
+        }
         XMLNode *next = dispatch(element, level.fileName, *level.table, level.expandAll);
         if (m_descent) {
             Descent descent = std::move(*m_descent);
