@@ -162,6 +162,8 @@ sigset_t forwardedSet()
     for (int sig : forwardedSignals)
         sigaddset(&set, sig);
     return set;
+}
+
 // The environment block of a child: the inherited entries whose names the overrides do not
 // set, then the overrides in order (a later one of the same name wins).
 std::vector<QByteArray> childEnvironment(const QList<QByteArray> &overrides)
