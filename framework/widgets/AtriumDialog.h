@@ -57,13 +57,14 @@ public:
 
     int buttonIndex(int code) const;
     QPushButton *button(int code) const;
-    int buttonCode(int index) const { return m_buttonCodes[size_t(index)]; }
-    int buttonFlags(int index) const { return m_buttonFlags[size_t(index)]; }
-    QPushButton *buttonAt(int index) const { return m_buttons[size_t(index)]; }
+    // Indexes outside 0 to buttonCount - 1 give 0 or null.
+    int buttonCode(int index) const { return validIndex(index) ? m_buttonCodes[size_t(index)] : 0; }
+    int buttonFlags(int index) const { return validIndex(index) ? m_buttonFlags[size_t(index)] : 0; }
+    QPushButton *buttonAt(int index) const { return validIndex(index) ? m_buttons[size_t(index)] : nullptr; }
     int buttonCount() const { return m_buttonCount; }
     int defaultButtonIndex() const { return m_defaultButtonIndex; }
     int escapeButtonIndex() const { return m_escapeButtonIndex; }
-    QPushButton *escapeButton() const { return m_buttons[size_t(m_escapeButtonIndex)]; }
+    QPushButton *escapeButton() const { return buttonAt(m_escapeButtonIndex); }
     EnvironmentPropertyValue *geometryValue() const { return m_geometryValue.get(); }
     QSize extensionSize(int index) const { return m_extensionSizes[size_t(index)]; }
 
@@ -78,6 +79,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool validIndex(int index) const { return index >= 0 && index < m_buttonCount; }
     int extensionStateIndex() const;
 
     QVBoxLayout *m_mainLayout = nullptr;

@@ -202,6 +202,16 @@ void paintSegmentMeter(QPainter *painter, int x, int y, int width, int height, i
     }
 }
 
+namespace {
+// Shortens the text to at most the given length without splitting a surrogate pair.
+void truncateAtCharacter(QString &text, qsizetype length)
+{
+    if (length > 0 && length < text.size() && text.at(length).isLowSurrogate())
+        --length;
+    text.truncate(length);
+}
+} // namespace
+
 QString elidedText(const QString &text, const QFontMetrics &metrics, int width)
 {
     if (width < 1)
@@ -209,14 +219,27 @@ QString elidedText(const QString &text, const QFontMetrics &metrics, int width)
     if (width >= metrics.horizontalAdvance(text))
         return text;
     QString result = text;
-    while (result.size() > 1 && metrics.horizontalAdvance(result.left(result.size() / 2)) > width)
-        result.truncate(result.size() / 2);
+    auto characters = [](const QString &value) {
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < value.size(); ++i)
+            if (!value.at(i).isLowSurrogate())
+                ++count;
+        return count;
+    };
+    auto chopCharacter = [](QString &value) { truncateAtCharacter(value, value.size() - 1); };
+    while (characters(result) > 1) {
+        QString half = result;
+        truncateAtCharacter(half, result.size() / 2);
+        if (half.isEmpty() || metrics.horizontalAdvance(half) <= width)
+            break;
+        result = half;
+    }
     const QString dots = QStringLiteral("...");
-    while (result.size() > 1 && metrics.horizontalAdvance(result + dots) > width)
-        result.chop(1);
+    while (characters(result) > 1 && metrics.horizontalAdvance(result + dots) > width)
+        chopCharacter(result);
     result += dots;
-    while (result.size() > 2 && metrics.horizontalAdvance(result) > width)
-        result.chop(1);
+    while (characters(result) > 2 && metrics.horizontalAdvance(result) > width)
+        chopCharacter(result);
     return result;
 }
 
