@@ -29,6 +29,7 @@ public:
     void setPrototypes(const QStringList &prototypes);
     QStringList prototypes() const { return m_prototypes; }
     int currentPrototype() const { return m_currentPrototype; }
+    QObject *editor() const { return m_editor; }
 
 public slots:
     void cursorDown();
@@ -56,7 +57,6 @@ private:
     WidgetSeparator *m_listSeparator = nullptr;
     AtriumListBox *m_suggestionList = nullptr;
     AtriumListBox *m_diagnosticList = nullptr;
-    int m_state = 0;
     QObject *m_editor = nullptr;
     QStringList m_prototypes;
     int m_currentPrototype = -1;
