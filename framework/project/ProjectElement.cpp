@@ -269,3 +269,10 @@ void ProjectElement::setFilePath(const Path &path)
     m_path = path;
     m_resolved = true;
 }
+
+void ProjectElement::readAttributes(const XMLElement &element)
+{
+    for (const XMLAttribute &attribute : element.attributes())
+        if (attribute.name)
+            m_properties.insert(QString::fromLatin1(attribute.name), QString::fromUtf8(attribute.value ? attribute.value : ""));
+}
