@@ -17,7 +17,7 @@ QList<MatchData> FileMatcher::matches(const QString &typed)
     const QFileInfoList entries = QDir(folder).entryInfoList(filters, QDir::Name | QDir::DirsFirst);
     const QString base = slash < 0 ? QString() : typed.left(slash + 1);
     for (const QFileInfo &entry : entries) {
-        if (!entry.fileName().toLower().startsWith(prefix))
+        if (!entry.fileName().startsWith(prefix, Qt::CaseInsensitive))
             continue;
         MatchData match;
         match.text = base + entry.fileName() + (entry.isDir() ? QStringLiteral("/") : QString());

@@ -3,7 +3,8 @@
 #include "widgets/MatchData.h"
 
 // Matches a typed path against the file system: the entries of the typed folder whose names
-// begin with the typed last part. Mode 1 lists folders only.
+// begin with the typed last part, ignoring case. The path is taken as typed, since file names
+// differ by case. Mode 1 lists folders only.
 class FileMatcher : public MatchIterator
 {
 public:

@@ -75,7 +75,7 @@ void FileSelectorComboBox::textChanged()
 {
     m_edited = true;
     m_matchList->clear();
-    const QList<MatchData> matches = m_matcher->matches(m_lineEdit->text().toLower());
+    const QList<MatchData> matches = m_matcher->matches(m_lineEdit->text());
     if (matches.isEmpty()) {
         m_matchList->hide();
         return;

@@ -15,6 +15,20 @@ void KeySequenceEdit::inputMethodEvent(QInputMethodEvent *)
 void KeySequenceEdit::keyPressEvent(QKeyEvent *event)
 {
     int key = event->key();
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_unknown:
+        // A modifier pressed alone is no chord.
+        return;
+    default:
+        break;
+    }
     const QKeySequence alone(key);
     if (QKeySequence(alone.toString(QKeySequence::PortableText), QKeySequence::PortableText) != alone
         || alone.toString(QKeySequence::PortableText).isEmpty())

@@ -124,6 +124,8 @@ void fillMatchList(TargetSelectionWidget *widget, const QString &value)
             list->setCurrentItem(found);
         else if (!list->item(0)->isSelectable() && list->count() > 1)
             list->setCurrentItem(1);
+        else if (list->item(0)->isSelectable())
+            list->setCurrentItem(0);
     }
     const int rowHeight = list->count() > 0 ? list->itemHeight(0) : 0;
     const int listHeight = rowHeight * std::min(list->count(), widget->m_maximumVisibleRows)
