@@ -289,7 +289,7 @@ void AtriumListViewItem::paintCell(QPainter *painter, const QPalette &palette, i
     if (selected)
         paintItemSelection(this, painter, palette, cell);
     else if (m_headingStyle == TopHeading)
-        paintGradientBackground(PaletteColor(0x253), painter, QRectF(cell), true, 0);
+        paintGradientBackground(PaletteColor(0x235), painter, QRectF(cell), true, 0);
     else if (m_headingStyle == SubHeading || m_headingStyle == MinorHeading)
         painter->fillRect(cell, palette.color(QPalette::AlternateBase));
     else

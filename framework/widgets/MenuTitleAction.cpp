@@ -8,7 +8,9 @@ MenuTitleAction::MenuTitleAction(const QString &text, QWidget *parent)
     : QTx::SingleWidgetAction(new MenuTitle(text, parent))
 {
     m_title = static_cast<MenuTitle *>(defaultWidget());
-    setSeparator(true);
+    // Qt 6 draws a separator action as a plain line and hides its widget, so the title row
+    // stays an ordinary, disabled entry; the popup menu's arrow keys step over it.
+    setEnabled(false);
 }
 
 MenuTitle *addMenuTitle(QMenu *menu, const QString &text)

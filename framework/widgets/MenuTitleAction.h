@@ -5,7 +5,7 @@
 class MenuTitle;
 class QMenu;
 
-// The action that puts a title row into a menu; it is a separator for keyboard navigation.
+// The action that puts a title row into a menu; keyboard navigation steps over it.
 class MenuTitleAction : public QTx::SingleWidgetAction
 {
     Q_OBJECT

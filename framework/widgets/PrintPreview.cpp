@@ -219,6 +219,8 @@ void ListViewPrinter::setCounts(int linesPerPage, int totalLines)
 
 void ListViewPrinter::setUpPrinting(const PrintLayout &layout)
 {
+    // The painter changes from one paint to the next; the pages use the latest one.
+    m_layout.painter = layout.painter;
     if (!layout.painter)
         return;
     layout.painter->setFont(m_font);
