@@ -1,4 +1,7 @@
 #include "widgets/Actions.h"
+#include "widgets/AtriumIdler.h"
+#include "widgets/AtriumListView.h"
+#include "widgets/AtriumListViewItem.h"
 #include "widgets/AtriumDockWindow.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/FontListItem.h"
@@ -35,6 +38,8 @@
 #include "widgets/AtriumListBox.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
+#include "base/XMLElement.h"
+#include "project/ProjectElement.h"
 #include "properties/PropertyValue.h"
 
 #include <QApplication>
@@ -584,6 +589,50 @@ TEST(ProjectHelperTest, PackageDependencyVersions)
     }
     EXPECT_TRUE(childElementsOf(nullptr).isEmpty());
     EXPECT_EQ(selectedTemplateEntry(nullptr).position, -1);
+}
+
+TEST(ProjectHelperTest, AttributesAndParents)
+{
+    ProjectElement solution(QStringLiteral("solution"));
+    auto *app = new ProjectElement(QStringLiteral("project"));
+    solution.addChild(app);
+    XMLElement element(qstrdup("project"));
+    for (const char *name : {"b", "C", "a"})
+        element.setAttribute(qstrdup(name), qstrdup("x"));
+    app->setProperty(QStringLiteral("a"), QStringLiteral("old"));
+    app->setProperty(QStringLiteral("keep"), QStringLiteral("kept"));
+    app->readAttributes(element);
+    EXPECT_EQ(childElementsOf(app), (QStringList{QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("b"),
+                                                 QStringLiteral("keep")}));
+    EXPECT_EQ(app->property(QStringLiteral("a")), QStringLiteral("x"));
+    EXPECT_EQ(parentProjectElement(app), &solution);
+    EXPECT_EQ(parentProjectElement(&solution), nullptr);
+}
+
+TEST(IdlerTest, StepsReachTheNearestAncestorsTask)
+{
+    ProjectElement solution(QStringLiteral("solution"));
+    auto *app = new ProjectElement(QStringLiteral("project"));
+    solution.addChild(app);
+    auto *sub = new ProjectElement(QStringLiteral("project"));
+    app->addChild(sub);
+    AtriumListView log;
+    log.addColumn(QStringLiteral("Task"));
+    log.addColumn(QStringLiteral("Steps"));
+    AtriumIdler idler(&log);
+    idler.beginTask(app, QStringLiteral("Build app"), QStringLiteral("Debug"), 2);
+    for (int i = 0; i < 3; ++i)
+        idler.stepTask(sub, QStringLiteral("Debug"));
+    EXPECT_EQ(idler.doneSteps(app, QStringLiteral("Debug")), 2);
+    ASSERT_NE(idler.findTaskItem(sub, QStringLiteral("Debug")), nullptr);
+    EXPECT_EQ(idler.findTaskItem(sub, QStringLiteral("Debug"))->text(1), QStringLiteral("2/2"));
+    idler.stepTask(sub, QStringLiteral("Release"));
+    EXPECT_EQ(idler.findTaskItem(sub, QStringLiteral("Release")), nullptr);
+    idler.endTask(app, QStringLiteral("Debug"));
+    EXPECT_EQ(idler.taskCount(), 0);
+    idler.beginTask(sub, QStringLiteral("Build sub"), QStringLiteral("Debug"), 1);
+    idler.finish();
+    EXPECT_EQ(idler.taskCount(), 0);
 }
 
 TEST(FontTest, RecentFamiliesStayUniqueAndCapped)
