@@ -200,24 +200,28 @@ void ColorToolButton::menuAboutToShow()
     connect(m_grid, &ColorGrid::colorChanged, this, &ColorToolButton::setColor);
     m_grid->setColor(m_color);
     m_grid->setMargin(5);
-    m_menu->addAction(new QTx::SingleWidgetAction(m_grid));
-    m_grid->setParent(m_menu);
+    // The entries belong to the menu: the actions are made without parent from parentless widgets.
+    auto addEntry = [this](QWidget *widget) {
+        auto *action = new QTx::SingleWidgetAction(widget);
+        action->setParent(m_menu);
+        m_menu->addAction(action);
+        widget->setParent(m_menu);
+    };
+    addEntry(m_grid);
     m_automatic = new StaticColorToolButton(nullptr, QColor());
     m_automatic->setText(QStringLiteral("Automatic"));
     m_automatic->setToolTip(QStringLiteral("Automatic"));
     m_automatic->setMinimumHeight(20);
     m_automatic->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_automatic, &StaticColorToolButton::colorChanged, this, &ColorToolButton::setColor);
-    m_menu->addAction(new QTx::SingleWidgetAction(m_automatic));
-    m_automatic->setParent(m_menu);
+    addEntry(m_automatic);
     m_automatic->setChecked(!m_color.isValid());
     m_menu->addSeparator();
     auto *more = new QToolButton(nullptr);
     more->setAutoRaise(true);
     more->setText(QStringLiteral("More Colors..."));
     connect(more, &QToolButton::clicked, this, &ColorToolButton::chooseColor);
-    m_menu->addAction(new QTx::SingleWidgetAction(more));
-    more->setParent(m_menu);
+    addEntry(more);
 }
 
 QRect ColorToolButton::buttonRect() const
