@@ -3,7 +3,6 @@
 #include <QComboBox>
 
 class AtriumLineEdit;
-class PixmapTextItem;
 
 // The combo box on QComboBox; an editable one uses the library's line edit.
 class AtriumComboBoxQt4 : public QComboBox

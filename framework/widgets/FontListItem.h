@@ -22,6 +22,7 @@ public:
     bool isRecent() const { return m_recent; }
     void setDivider(bool divider) { m_divider = divider; }
     bool hasDivider() const { return m_divider; }
+    Q3ComboBox *combo() const { return m_combo; }
     int height(const Q3ListBox *listBox) const override;
     int width(const Q3ListBox *listBox) const override;
     void paint(QPainter *painter) override;

@@ -16,7 +16,7 @@ public:
     int insertItem(const QString &text, int id = -1);
     int insertSeparator();
     // Runs the menu at the point with the indexed entry placed there; the chosen id or -1.
-    int exec(const QPoint &pos, int indexAtPoint = 0);
+    int exec(const QPoint &pos, int indexAtPoint);
     using QMenu::exec;
 
 protected:

@@ -326,7 +326,7 @@ TEST(ColorPickerTest, StandardColoursNamesAndGrid)
     EXPECT_EQ(gridChanged.count(), 1);
     for (StaticColorToolButton *swatch : grid.swatches())
         EXPECT_FALSE(swatch->isChecked());
-    ColorToolButton button(QColor(Qt::black));
+    ColorToolButton button{QColor(Qt::black)};
     QSignalSpy changed(&button, &ColorToolButton::colorChanged);
     button.setColor(QColor(Qt::black));
     EXPECT_EQ(changed.count(), 0);
