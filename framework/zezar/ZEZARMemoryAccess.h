@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+class StandardARMSimulatorMemoryImpl;
+class ZEZARCodeCache;
+
+// The hart's path to simulated memory: a small translation cache from 4 KiB address chunks to
+// the host bytes behind them, and the memory's own operations where there is none (chunks
+// that straddle regions or pages, overlapping segments, never-written pages). Writes into
+// chunks that hold decoded code take the slow path, which tells the code cache.
+class ZEZARMemoryAccess
+{
+public:
+    static_assert(std::endian::native == std::endian::little, "direct access assumes a little-endian host");
+    static constexpr int chunkShift = 12;
+    static constexpr std::uint32_t chunkBytes = 1u << chunkShift;
+
+    ZEZARMemoryAccess(ZEZARCodeCache &codeCache);
+
+    void attach(StandardARMSimulatorMemoryImpl *memory);
+    StandardARMSimulatorMemoryImpl *memory() const { return attached; }
+    // Forget every translation: the memory dropped pages or changed its regions.
+    void flush();
+    // Forget the write translations: a chunk may have become code.
+    void flushWrites();
+
+    template <typename T>
+    bool load(std::uint32_t address, T &value)
+    {
+        const std::uint32_t chunk = address >> chunkShift;
+        const Translation &t = reads[chunk & (slots - 1)];
+        if (t.chunk == chunk && (address & (chunkBytes - 1)) <= chunkBytes - sizeof(T)) {
+            std::memcpy(&value, t.host + (address & (chunkBytes - 1)), sizeof(T));
+            return true;
+        }
+        return loadSlow(address, value);
+    }
+
+    template <typename T>
+    bool store(std::uint32_t address, T value)
+    {
+        const std::uint32_t chunk = address >> chunkShift;
+        const Translation &t = writes[chunk & (slots - 1)];
+        if (t.chunk == chunk && (address & (chunkBytes - 1)) <= chunkBytes - sizeof(T)) {
+            std::memcpy(t.host + (address & (chunkBytes - 1)), &value, sizeof(T));
+            return true;
+        }
+        return storeSlow(address, value);
+    }
+
+    bool load64(std::uint32_t address, std::uint64_t &value);
+    bool store64(std::uint32_t address, std::uint64_t value);
+
+    // The whole block in one region, or nothing.
+    bool writeBlock(std::uint32_t address, std::uint32_t length, const std::uint8_t *data);
+    // The memory's block read: past the end of the region the bytes are 0xCD.
+    bool readBlock(std::uint32_t address, std::uint32_t length, std::uint8_t *buffer);
+
+    // The host bytes of the chunk at address when the whole chunk is reachable directly.
+    // structural is false when it never can be (so callers need not ask again).
+    std::uint8_t *chunkHost(std::uint32_t address, bool create, bool &structural);
+    // The host bytes behind [address, address + length) when they are contiguous.
+    std::uint8_t *bytesHost(std::uint32_t address, std::uint32_t length);
+
+private:
+    static constexpr std::uint32_t slots = 256;
+    static constexpr std::uint32_t noChunk = 0xFFFFFFFFu;
+
+    struct Translation
+    {
+        std::uint32_t chunk = noChunk;
+        std::uint8_t *host = nullptr;
+    };
+
+    bool loadSlow(std::uint32_t address, std::uint8_t &value);
+    bool loadSlow(std::uint32_t address, std::uint16_t &value);
+    bool loadSlow(std::uint32_t address, std::uint32_t &value);
+    bool storeSlow(std::uint32_t address, std::uint8_t value);
+    bool storeSlow(std::uint32_t address, std::uint16_t value);
+    bool storeSlow(std::uint32_t address, std::uint32_t value);
+    bool translateRead(std::uint32_t address);
+    bool translateWrite(std::uint32_t address);
+    // Tells the code cache about bytes that changed behind its back.
+    void written(std::uint32_t address, std::uint32_t length);
+
+    ZEZARCodeCache &code;
+    StandardARMSimulatorMemoryImpl *attached = nullptr;
+    std::array<Translation, slots> reads{};
+    std::array<Translation, slots> writes{};
+};

@@ -1,0 +1,1079 @@
+#include "zezar/ZEZARSimulatorCore.h"
+
+#include "zezar/StandardARMSimulatorMemoryImpl.h"
+#include "zezar/ZEZARTargetState.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+namespace csr {
+constexpr std::uint32_t fflags = 0x001;
+constexpr std::uint32_t frm = 0x002;
+constexpr std::uint32_t fcsr = 0x003;
+constexpr std::uint32_t mstatus = 0x300;
+constexpr std::uint32_t misa = 0x301;
+constexpr std::uint32_t mie = 0x304;
+constexpr std::uint32_t mtvec = 0x305;
+constexpr std::uint32_t mepc = 0x341;
+constexpr std::uint32_t mcause = 0x342;
+constexpr std::uint32_t mtval = 0x343;
+constexpr std::uint32_t mip = 0x344;
+constexpr std::uint32_t mcycle = 0xB00;
+constexpr std::uint32_t minstret = 0xB02;
+constexpr std::uint32_t mcycleh = 0xB80;
+constexpr std::uint32_t minstreth = 0xB82;
+constexpr std::uint32_t cycle = 0xC00;
+constexpr std::uint32_t time = 0xC01;
+constexpr std::uint32_t instret = 0xC02;
+constexpr std::uint32_t cycleh = 0xC80;
+constexpr std::uint32_t timeh = 0xC81;
+constexpr std::uint32_t instreth = 0xC82;
+} // namespace csr
+
+namespace status {
+constexpr std::uint32_t mie = 1u << 3;
+constexpr std::uint32_t mpie = 1u << 7;
+constexpr std::uint32_t mpp = 3u << 11;
+constexpr std::uint32_t fs = 3u << 13;
+constexpr std::uint32_t xs = 3u << 15;
+constexpr std::uint32_t sd = 1u << 31;
+} // namespace status
+
+constexpr std::uint32_t misaReset = 0x4000112D;
+constexpr std::uint32_t mstatusReset = 0x00002000;
+constexpr std::uint32_t mtip = 1u << 7;
+constexpr std::uint32_t causeIllegalInstruction = 2;
+constexpr std::uint32_t causeMachineEcall = 11;
+
+// Interrupts in the order the privileged architecture takes them when several are pending:
+// external, software, timer (machine before supervisor), then the remaining low bits.
+constexpr std::uint32_t interruptOrder[12] = {11, 3, 7, 9, 1, 5, 10, 2, 6, 8, 0, 4};
+
+std::uint32_t littleWord(const std::uint8_t *bytes)
+{
+    std::uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// Unpacks a decoded instruction's operands into the argument types of a handler.
+template <typename Signature>
+struct Operands;
+
+template <typename... Argument>
+struct Operands<void(Argument...)>
+{
+    template <typename Call, std::size_t... I>
+    static void apply(const ZEZARDecodedInstruction &d, Call &&call, std::index_sequence<I...>)
+    {
+        call(static_cast<Argument>(d.operand[I])...);
+    }
+    template <typename Call>
+    static void apply(const ZEZARDecodedInstruction &d, Call &&call)
+    {
+        apply(d, call, std::index_sequence_for<Argument...>{});
+    }
+};
+
+// One entry point per handler that calls the core's handler directly, not through the
+// virtual table, so integer handlers are inlined into it.
+#define ZEZAR_THUNK(name, parameters, arguments)                                                    \
+    void name##Thunk(ZEZARSimulatorCore &core, const ZEZARDecodedInstruction &d)                    \
+    {                                                                                              \
+        Operands<void parameters>::apply(d, [&core](auto... a) { core.ZEZARSimulatorCore::name(a...); }); \
+    }
+ZEZAR_DECODE_HANDLERS(ZEZAR_THUNK)
+#undef ZEZAR_THUNK
+
+void selfJumpThunk(ZEZARSimulatorCore &, const ZEZARDecodedInstruction &)
+{
+}
+
+} // namespace
+
+// The decoder run once per address: each handler stores its entry point and operands.
+struct ZEZARInstructionRecorder final : ZEZARDecode
+{
+    explicit ZEZARInstructionRecorder(ZEZARDecodedInstruction &into)
+        : target(into)
+    {
+    }
+
+    auto recordAs(ZEZARDecodedInstruction::Execute execute)
+    {
+        return [this, execute](auto... values) {
+            target.execute = execute;
+            int i = 0;
+            ((target.operand[i++] = static_cast<std::int32_t>(values)), ...);
+        };
+    }
+
+#define ZEZAR_RECORD(name, parameters, arguments) \
+    void name parameters override { recordAs(&name##Thunk) arguments; }
+    ZEZAR_DECODE_HANDLERS(ZEZAR_RECORD)
+#undef ZEZAR_RECORD
+
+    ZEZARDecodedInstruction &target;
+};
+
+ZEZARSimulatorCore::ZEZARSimulatorCore(ZEZARTargetState &state)
+    : s(state)
+    , bus(code)
+{
+}
+
+ZEZARSimulatorCore::~ZEZARSimulatorCore() = default;
+
+void ZEZARSimulatorCore::attachMemory(StandardARMSimulatorMemoryImpl *memory, std::uint32_t timer,
+                                      std::uint32_t comparator)
+{
+    code.flush();
+    bus.attach(memory);
+    timerAddress = timer;
+    comparatorAddress = comparator;
+    resolveTimer();
+}
+
+bool ZEZARSimulatorCore::hasMemory() const
+{
+    return bus.memory() != nullptr;
+}
+
+// Where mtime and mtimecmp lie in host memory, so the step reaches them without a lookup.
+// Writing the values back creates their pages without changing a byte.
+void ZEZARSimulatorCore::resolveTimer()
+{
+    timerHost = nullptr;
+    comparatorHost = nullptr;
+    timerMapped = false;
+    comparatorMapped = false;
+    StandardARMSimulatorMemoryImpl *memory = bus.memory();
+    if (!memory)
+        return;
+    std::uint32_t offset = 0;
+    std::uint64_t value = 0;
+    if (memory->findRegion(timerAddress, 8, offset) && bus.load64(timerAddress, value)) {
+        timerMapped = bus.store64(timerAddress, value);
+        timerHost = bus.bytesHost(timerAddress, 8);
+    }
+    if (memory->findRegion(comparatorAddress, 8, offset) && bus.load64(comparatorAddress, value)) {
+        comparatorMapped = bus.store64(comparatorAddress, value);
+        comparatorHost = bus.bytesHost(comparatorAddress, 8);
+    }
+}
+
+// mtime counts executed instructions; MTIP follows mtime >= mtimecmp after every one.
+inline void ZEZARSimulatorCore::tickTimer()
+{
+    if (!timerMapped)
+        return;
+    std::uint64_t time = 0;
+    if (timerHost) {
+        std::memcpy(&time, timerHost, 8);
+        ++time;
+        std::memcpy(timerHost, &time, 8);
+    } else {
+        if (!bus.load64(timerAddress, time))
+            return;
+        bus.store64(timerAddress, ++time);
+    }
+    if (!comparatorMapped)
+        return;
+    std::uint64_t comparator = 0;
+    if (comparatorHost)
+        std::memcpy(&comparator, comparatorHost, 8);
+    else if (!bus.load64(comparatorAddress, comparator))
+        return;
+    std::uint32_t &mip = s.csr[csr::mip];
+    mip = time >= comparator ? (mip | mtip) : (mip & ~mtip);
+}
+
+bool ZEZARSimulatorCore::decodeAt(std::uint32_t pc, const std::uint8_t *bytes, ZEZARDecodedInstruction &instruction)
+{
+    ZEZARInstructionRecorder recorder(instruction);
+    const auto first = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    if ((first & 3) == 3) {
+        const std::uint32_t word = littleWord(bytes);
+        instruction.encoding = word;
+        instruction.length = 4;
+        if (word == 0x0000006F) {
+            instruction.execute = &selfJumpThunk;
+            instruction.length = 0;
+            return true;
+        }
+        recorder.decode(pc, word);
+        return true;
+    }
+    instruction.encoding = first;
+    instruction.length = 2;
+    if (first == 0xA001) {
+        instruction.execute = &selfJumpThunk;
+        instruction.length = 0;
+        return true;
+    }
+    recorder.decodeCompressed(pc, first);
+    return true;
+}
+
+const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetch(std::uint32_t pc, ZEZARDecodedInstruction &scratch,
+                                                         ZEZARCodeCache::Page *&page)
+{
+    if ((pc & 1) == 0) {
+        page = code.find(pc);
+        if (page && page->host) {
+            ZEZARDecodedInstruction &entry = page->entries[(pc & (ZEZARCodeCache::chunkBytes - 1)) >> 1];
+            if (entry.execute)
+                return &entry;
+        }
+        if (!page) {
+            bool structural = false;
+            if (const std::uint8_t *host = bus.chunkHost(pc, false, structural)) {
+                page = code.create(pc, host, s.counts.page(pc));
+                // The chunk now holds code: its writes must go where the cache hears of them.
+                bus.flushWrites();
+            } else if (!structural) {
+                page = code.create(pc, nullptr, s.counts.page(pc));
+            }
+        }
+        const std::uint32_t within = pc & (ZEZARCodeCache::chunkBytes - 1);
+        if (page && page->host) {
+            const std::uint8_t *bytes = page->host + within;
+            const bool wide = (bytes[0] & 3) == 3;
+            // A 32-bit instruction that runs into the next chunk is decoded each time.
+            if (!wide || within + 4 <= ZEZARCodeCache::chunkBytes) {
+                ZEZARDecodedInstruction &entry = page->entries[within >> 1];
+                decodeAt(pc, bytes, entry);
+                return &entry;
+            }
+        }
+    }
+    std::uint8_t bytes[4];
+    if (!bus.readBlock(pc, 4, bytes))
+        return nullptr;
+    decodeAt(pc, bytes, scratch);
+    return &scratch;
+}
+
+inline void ZEZARSimulatorCore::execute()
+{
+    const std::uint32_t pc = s.programCounter;
+    ZEZARDecodedInstruction scratch;
+    ZEZARCodeCache::Page *page = nullptr;
+    const ZEZARDecodedInstruction *instruction = fetch(pc, scratch, page);
+    if (!instruction || instruction->length == 0) {
+        stopped = true;
+        return;
+    }
+    currentPc = pc;
+    nextPc = pc + instruction->length;
+    currentEncoding = instruction->encoding;
+    instruction->execute(*this, *instruction);
+    s.x[0] = 0;
+    s.programCounter = nextPc;
+
+    if (cycleCounterOn)
+        ++cycleCounter;
+    std::uint32_t *cells = s.csr.data();
+    if (++cells[csr::mcycle] == 0)
+        ++cells[csr::mcycleh];
+    cells[csr::minstret] = cells[csr::mcycle];
+    cells[csr::minstreth] = cells[csr::mcycleh];
+    tickTimer();
+    s.trace.record(pc);
+    if (page)
+        ++page->counts[pc & (ZEZARCodeCache::chunkBytes - 1)];
+    else
+        s.counts.increment(pc);
+    ++s.instructions;
+
+    if (cells[csr::mstatus] & status::mie) {
+        if (const std::uint32_t pending = cells[csr::mie] & cells[csr::mip] & 0xFFF)
+            takeInterrupt(pending);
+    }
+}
+
+void ZEZARSimulatorCore::step()
+{
+    execute();
+}
+
+bool ZEZARSimulatorCore::run(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        execute();
+        if (stopped)
+            return true;
+        if (s.breakpoints.contains(s.programCounter)) {
+            stopped = true;
+            return true;
+        }
+    }
+    return stopped;
+}
+
+void ZEZARSimulatorCore::reset(bool halt)
+{
+    cycleCounterOn = true;
+    cycleCounter = 0;
+    stopped = halt;
+    if (StandardARMSimulatorMemoryImpl *memory = bus.memory()) {
+        memory->resetMemory();
+        code.flush();
+        bus.flush();
+        bus.store64(timerAddress, 0);
+        resolveTimer();
+    }
+    s.x.fill(0);
+    s.f.fill(0);
+    s.csr.fill(0);
+    s.csr[csr::misa] = misaReset;
+    s.csr[csr::mstatus] = mstatusReset;
+}
+
+void ZEZARSimulatorCore::setCycleCounter(bool run, bool zero)
+{
+    cycleCounterOn = run;
+    if (zero)
+        cycleCounter = 0;
+}
+
+std::uint32_t ZEZARSimulatorCore::readCsr(std::uint32_t number) const
+{
+    const std::uint32_t fcsr = s.csr[csr::fflags];
+    switch (number & 0xFFF) {
+    case csr::fflags: return fcsr & 0x1F;
+    case csr::frm: return (fcsr >> 5) & 7;
+    case csr::fcsr: return fcsr & 0xFF;
+    // The user counters show the machine counters and the machine timer.
+    case csr::cycle: return s.csr[csr::mcycle];
+    case csr::cycleh: return s.csr[csr::mcycleh];
+    case csr::instret: return s.csr[csr::minstret];
+    case csr::instreth: return s.csr[csr::minstreth];
+    case csr::time:
+    case csr::timeh: {
+        if (!timerMapped)
+            return 0;
+        std::uint64_t time = 0;
+        if (timerHost)
+            std::memcpy(&time, timerHost, 8);
+        else if (!const_cast<ZEZARMemoryAccess &>(bus).load64(timerAddress, time))
+            return 0;
+        return static_cast<std::uint32_t>((number & 0xFFF) == csr::time ? time : time >> 32);
+    }
+    default: return s.csr[number & 0xFFF];
+    }
+}
+
+void ZEZARSimulatorCore::writeCsr(std::uint32_t number, std::uint32_t value)
+{
+    std::uint32_t &fcsr = s.csr[csr::fflags];
+    switch (number & 0xFFF) {
+    case csr::fflags: fcsr = (fcsr & ~0x1Fu) | (value & 0x1F); break;
+    case csr::frm: fcsr = (fcsr & ~0xE0u) | ((value & 7) << 5); break;
+    case csr::fcsr: fcsr = value & 0xFF; break;
+    case csr::mstatus: {
+        // SD summarises a dirty floating-point or extension state.
+        const bool dirty = (value & status::fs) == status::fs || (value & status::xs) == status::xs;
+        s.csr[csr::mstatus] = (value & ~status::sd) | (dirty ? status::sd : 0);
+        break;
+    }
+    default: s.csr[number & 0xFFF] = value; break;
+    }
+}
+
+bool ZEZARSimulatorCore::writeMemory(std::uint32_t address, std::uint32_t length, const std::uint8_t *data)
+{
+    return bus.writeBlock(address, length, data);
+}
+
+bool ZEZARSimulatorCore::readMemory(std::uint32_t address, std::uint32_t length, std::uint8_t *buffer)
+{
+    bool complete = true;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (!bus.readBlock(address + i, 1, buffer + i)) {
+            buffer[i] = 0;
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+std::uint32_t ZEZARSimulatorCore::enterTrapVector(std::uint32_t cause, std::uint32_t returnAddress,
+                                                  std::uint32_t value, bool interrupt)
+{
+    std::uint32_t *cells = s.csr.data();
+    cells[csr::mcause] = (interrupt ? 0x80000000u : 0u) | cause;
+    cells[csr::mepc] = returnAddress;
+    cells[csr::mtval] = value;
+    const std::uint32_t old = cells[csr::mstatus];
+    cells[csr::mstatus] = (old & ~(status::mie | status::mpie)) | ((old & status::mie) ? status::mpie : 0) | status::mpp;
+    const std::uint32_t vector = cells[csr::mtvec];
+    // Vectored mode spreads interrupts only; exceptions always enter at the base.
+    const std::uint32_t base = vector & ~3u;
+    return interrupt && (vector & 3) == 1 ? base + 4 * cause : base;
+}
+
+void ZEZARSimulatorCore::takeInterrupt(std::uint32_t pending)
+{
+    for (std::uint32_t cause : interruptOrder) {
+        if (pending & (1u << cause)) {
+            s.programCounter = enterTrapVector(cause, s.programCounter, 0, true);
+            return;
+        }
+    }
+}
+
+void ZEZARSimulatorCore::takeTrap(std::uint32_t cause)
+{
+    const std::uint32_t value = cause == causeIllegalInstruction ? currentEncoding : 0;
+    jumpTo(enterTrapVector(cause, currentPc, value, false));
+}
+
+void ZEZARSimulatorCore::illegalInstruction()
+{
+    takeTrap(causeIllegalInstruction);
+}
+
+inline std::uint32_t ZEZARSimulatorCore::reg(std::uint32_t n) const
+{
+    return s.x[n & 31];
+}
+
+// x0 is written like any register and set back to 0 after every instruction.
+inline void ZEZARSimulatorCore::setReg(std::uint32_t n, std::uint32_t value)
+{
+    s.x[n & 31] = value;
+}
+
+inline void ZEZARSimulatorCore::branchIf(bool taken, std::int32_t offset)
+{
+    if (taken)
+        jumpTo(currentPc + static_cast<std::uint32_t>(offset));
+}
+
+// Every 32-bit store: a breakpoint at the address acts as a data watch.
+void ZEZARSimulatorCore::storeWord(std::uint32_t address, std::uint32_t value)
+{
+    bus.store(address, value);
+    if (s.breakpoints.count() != 0 && s.breakpoints.contains(address))
+        stopped = true;
+}
+
+template <typename Operation>
+inline void ZEZARSimulatorCore::atomic(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, Operation operation)
+{
+    const std::uint32_t address = reg(rs1);
+    std::uint32_t old = 0;
+    if (!bus.load(address, old))
+        return;
+    const std::uint32_t operand = reg(rs2);
+    setReg(rd, old);
+    storeWord(address, operation(old, operand));
+}
+
+// Integer base instructions.
+
+void ZEZARSimulatorCore::lui(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::auipc(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, currentPc + static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::jal(std::uint32_t rd, std::int32_t offset)
+{
+    setReg(rd, currentPc + 4);
+    jumpTo(currentPc + static_cast<std::uint32_t>(offset));
+}
+
+void ZEZARSimulatorCore::jalr(std::uint32_t rd, std::uint32_t rs1, std::int32_t offset)
+{
+    const std::uint32_t target = (reg(rs1) + static_cast<std::uint32_t>(offset)) & ~1u;
+    setReg(rd, currentPc + 4);
+    jumpTo(target);
+}
+
+void ZEZARSimulatorCore::beq(std::uint32_t rs1, std::uint32_t rs2, std::int32_t offset)
+{
+    branchIf(reg(rs1) == reg(rs2), offset);
+}
+
+void ZEZARSimulatorCore::bne(std::uint32_t rs1, std::uint32_t rs2, std::int32_t offset)
+{
+    branchIf(reg(rs1) != reg(rs2), offset);
+}
+
+void ZEZARSimulatorCore::blt(std::uint32_t rs1, std::uint32_t rs2, std::int32_t offset)
+{
+    branchIf(static_cast<std::int32_t>(reg(rs1)) < static_cast<std::int32_t>(reg(rs2)), offset);
+}
+
+void ZEZARSimulatorCore::bge(std::uint32_t rs1, std::uint32_t rs2, std::int32_t offset)
+{
+    branchIf(static_cast<std::int32_t>(reg(rs1)) >= static_cast<std::int32_t>(reg(rs2)), offset);
+}
+
+void ZEZARSimulatorCore::bltu(std::uint32_t rs1, std::uint32_t rs2, std::int32_t offset)
+{
+    branchIf(reg(rs1) < reg(rs2), offset);
+}
+
+void ZEZARSimulatorCore::bgeu(std::uint32_t rs1, std::uint32_t rs2, std::int32_t offset)
+{
+    branchIf(reg(rs1) >= reg(rs2), offset);
+}
+
+void ZEZARSimulatorCore::lb(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
+{
+    std::uint8_t value = 0;
+    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
+        setReg(rd, static_cast<std::uint32_t>(static_cast<std::int8_t>(value)));
+}
+
+void ZEZARSimulatorCore::lh(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
+{
+    std::uint16_t value = 0;
+    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
+        setReg(rd, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)));
+}
+
+void ZEZARSimulatorCore::lw(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
+{
+    std::uint32_t value = 0;
+    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
+        setReg(rd, value);
+}
+
+void ZEZARSimulatorCore::lbu(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
+{
+    std::uint8_t value = 0;
+    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
+        setReg(rd, value);
+}
+
+void ZEZARSimulatorCore::lhu(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
+{
+    std::uint16_t value = 0;
+    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
+        setReg(rd, value);
+}
+
+void ZEZARSimulatorCore::sb(std::uint32_t rs2, std::int32_t offset, std::uint32_t rs1)
+{
+    bus.store(reg(rs1) + static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(reg(rs2)));
+}
+
+void ZEZARSimulatorCore::sh(std::uint32_t rs2, std::int32_t offset, std::uint32_t rs1)
+{
+    bus.store(reg(rs1) + static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(reg(rs2)));
+}
+
+void ZEZARSimulatorCore::sw(std::uint32_t rs2, std::int32_t offset, std::uint32_t rs1)
+{
+    storeWord(reg(rs1) + static_cast<std::uint32_t>(offset), reg(rs2));
+}
+
+void ZEZARSimulatorCore::addi(std::uint32_t rd, std::uint32_t rs1, std::int32_t imm)
+{
+    setReg(rd, reg(rs1) + static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::slti(std::uint32_t rd, std::uint32_t rs1, std::int32_t imm)
+{
+    setReg(rd, static_cast<std::int32_t>(reg(rs1)) < imm ? 1 : 0);
+}
+
+void ZEZARSimulatorCore::sltiu(std::uint32_t rd, std::uint32_t rs1, std::int32_t imm)
+{
+    setReg(rd, reg(rs1) < static_cast<std::uint32_t>(imm) ? 1 : 0);
+}
+
+void ZEZARSimulatorCore::xori(std::uint32_t rd, std::uint32_t rs1, std::int32_t imm)
+{
+    setReg(rd, reg(rs1) ^ static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::ori(std::uint32_t rd, std::uint32_t rs1, std::int32_t imm)
+{
+    setReg(rd, reg(rs1) | static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::andi(std::uint32_t rd, std::uint32_t rs1, std::int32_t imm)
+{
+    setReg(rd, reg(rs1) & static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::slli(std::uint32_t rd, std::uint32_t rs1, std::uint32_t shamt)
+{
+    setReg(rd, reg(rs1) << (shamt & 31));
+}
+
+void ZEZARSimulatorCore::srli(std::uint32_t rd, std::uint32_t rs1, std::uint32_t shamt)
+{
+    setReg(rd, reg(rs1) >> (shamt & 31));
+}
+
+void ZEZARSimulatorCore::srai(std::uint32_t rd, std::uint32_t rs1, std::uint32_t shamt)
+{
+    setReg(rd, static_cast<std::uint32_t>(static_cast<std::int32_t>(reg(rs1)) >> (shamt & 31)));
+}
+
+void ZEZARSimulatorCore::add(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) + reg(rs2));
+}
+
+void ZEZARSimulatorCore::sub(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) - reg(rs2));
+}
+
+void ZEZARSimulatorCore::sll(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) << (reg(rs2) & 31));
+}
+
+void ZEZARSimulatorCore::slt(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, static_cast<std::int32_t>(reg(rs1)) < static_cast<std::int32_t>(reg(rs2)) ? 1 : 0);
+}
+
+void ZEZARSimulatorCore::sltu(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) < reg(rs2) ? 1 : 0);
+}
+
+void ZEZARSimulatorCore::xor_(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) ^ reg(rs2));
+}
+
+void ZEZARSimulatorCore::srl(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) >> (reg(rs2) & 31));
+}
+
+void ZEZARSimulatorCore::sra(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, static_cast<std::uint32_t>(static_cast<std::int32_t>(reg(rs1)) >> (reg(rs2) & 31)));
+}
+
+void ZEZARSimulatorCore::or_(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) | reg(rs2));
+}
+
+void ZEZARSimulatorCore::and_(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) & reg(rs2));
+}
+
+// Multiply and divide.
+
+void ZEZARSimulatorCore::mul(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs1) * reg(rs2));
+}
+
+void ZEZARSimulatorCore::mulh(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const std::int64_t product = static_cast<std::int64_t>(static_cast<std::int32_t>(reg(rs1)))
+                                 * static_cast<std::int32_t>(reg(rs2));
+    setReg(rd, static_cast<std::uint32_t>(product >> 32));
+}
+
+void ZEZARSimulatorCore::mulhsu(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const std::int64_t product = static_cast<std::int64_t>(static_cast<std::int32_t>(reg(rs1)))
+                                 * static_cast<std::int64_t>(reg(rs2));
+    setReg(rd, static_cast<std::uint32_t>(product >> 32));
+}
+
+void ZEZARSimulatorCore::mulhu(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const std::uint64_t product = static_cast<std::uint64_t>(reg(rs1)) * reg(rs2);
+    setReg(rd, static_cast<std::uint32_t>(product >> 32));
+}
+
+void ZEZARSimulatorCore::div(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const auto dividend = static_cast<std::int32_t>(reg(rs1));
+    const auto divisor = static_cast<std::int32_t>(reg(rs2));
+    if (divisor == 0)
+        setReg(rd, 0xFFFFFFFFu);
+    else if (dividend == INT32_MIN && divisor == -1)
+        setReg(rd, 0x80000000u);
+    else
+        setReg(rd, static_cast<std::uint32_t>(dividend / divisor));
+}
+
+void ZEZARSimulatorCore::divu(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const std::uint32_t divisor = reg(rs2);
+    setReg(rd, divisor == 0 ? 0xFFFFFFFFu : reg(rs1) / divisor);
+}
+
+void ZEZARSimulatorCore::rem(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const auto dividend = static_cast<std::int32_t>(reg(rs1));
+    const auto divisor = static_cast<std::int32_t>(reg(rs2));
+    if (divisor == 0)
+        setReg(rd, static_cast<std::uint32_t>(dividend));
+    else if (dividend == INT32_MIN && divisor == -1)
+        setReg(rd, 0);
+    else
+        setReg(rd, static_cast<std::uint32_t>(dividend % divisor));
+}
+
+void ZEZARSimulatorCore::remu(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2)
+{
+    const std::uint32_t divisor = reg(rs2);
+    setReg(rd, divisor == 0 ? reg(rs1) : reg(rs1) % divisor);
+}
+
+// System instructions.
+
+void ZEZARSimulatorCore::fence()
+{
+}
+
+// Stores keep the code cache coherent, so there is nothing to flush.
+void ZEZARSimulatorCore::fenceI()
+{
+}
+
+void ZEZARSimulatorCore::wfi()
+{
+}
+
+void ZEZARSimulatorCore::ecall()
+{
+    takeTrap(causeMachineEcall);
+}
+
+void ZEZARSimulatorCore::ebreak()
+{
+    stopped = true;
+}
+
+void ZEZARSimulatorCore::uret()
+{
+    stopped = true;
+}
+
+void ZEZARSimulatorCore::sret()
+{
+    stopped = true;
+}
+
+void ZEZARSimulatorCore::mret()
+{
+    std::uint32_t &mstatus = s.csr[csr::mstatus];
+    // MIE takes MPIE back, MPIE becomes 1 and MPP stays machine mode, the only one there is.
+    mstatus = (mstatus & ~status::mie) | ((mstatus & status::mpie) ? status::mie : 0) | status::mpie | status::mpp;
+    jumpTo(s.csr[csr::mepc] & ~1u);
+}
+
+void ZEZARSimulatorCore::unknownInstruction(std::uint32_t)
+{
+    illegalInstruction();
+}
+
+// CSR instructions: the source is read before rd is written.
+
+namespace {
+
+bool isFloatCsr(std::uint32_t number)
+{
+    return number >= csr::fflags && number <= csr::fcsr;
+}
+
+} // namespace
+
+void ZEZARSimulatorCore::csrrw(std::uint32_t rd, std::uint32_t number, std::uint32_t rs1)
+{
+    if (isFloatCsr(number) && !floatEnabled())
+        return;
+    const std::uint32_t old = readCsr(number);
+    writeCsr(number, reg(rs1));
+    if (isFloatCsr(number))
+        markFloatDirty();
+    setReg(rd, old);
+}
+
+void ZEZARSimulatorCore::csrrs(std::uint32_t rd, std::uint32_t number, std::uint32_t rs1)
+{
+    if (isFloatCsr(number) && !floatEnabled())
+        return;
+    const std::uint32_t old = readCsr(number);
+    if (rs1 != 0) {
+        writeCsr(number, old | reg(rs1));
+        if (isFloatCsr(number))
+            markFloatDirty();
+    }
+    setReg(rd, old);
+}
+
+void ZEZARSimulatorCore::csrrc(std::uint32_t rd, std::uint32_t number, std::uint32_t rs1)
+{
+    if (isFloatCsr(number) && !floatEnabled())
+        return;
+    const std::uint32_t old = readCsr(number);
+    if (rs1 != 0) {
+        writeCsr(number, old & ~reg(rs1));
+        if (isFloatCsr(number))
+            markFloatDirty();
+    }
+    setReg(rd, old);
+}
+
+void ZEZARSimulatorCore::csrrwi(std::uint32_t rd, std::uint32_t number, std::uint32_t imm)
+{
+    if (isFloatCsr(number) && !floatEnabled())
+        return;
+    if (rd != 0)
+        setReg(rd, readCsr(number));
+    writeCsr(number, imm);
+    if (isFloatCsr(number))
+        markFloatDirty();
+}
+
+void ZEZARSimulatorCore::csrrsi(std::uint32_t rd, std::uint32_t number, std::uint32_t imm)
+{
+    if (isFloatCsr(number) && !floatEnabled())
+        return;
+    const std::uint32_t old = readCsr(number);
+    if (rd != 0)
+        setReg(rd, old);
+    if (imm != 0) {
+        writeCsr(number, old | imm);
+        if (isFloatCsr(number))
+            markFloatDirty();
+    }
+}
+
+void ZEZARSimulatorCore::csrrci(std::uint32_t rd, std::uint32_t number, std::uint32_t imm)
+{
+    if (isFloatCsr(number) && !floatEnabled())
+        return;
+    const std::uint32_t old = readCsr(number);
+    if (rd != 0)
+        setReg(rd, old);
+    if (imm != 0) {
+        writeCsr(number, old & ~imm);
+        if (isFloatCsr(number))
+            markFloatDirty();
+    }
+}
+
+// Atomic instructions: one hart, so no reservation is kept and sc.w always succeeds.
+
+void ZEZARSimulatorCore::lrW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t, std::uint32_t)
+{
+    if (rs1 == 0) {
+        setReg(rd, 0);
+        return;
+    }
+    std::uint32_t value = 0;
+    if (bus.load(reg(rs1), value))
+        setReg(rd, value);
+}
+
+void ZEZARSimulatorCore::scW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    storeWord(reg(rs1), reg(rs2));
+    setReg(rd, 0);
+}
+
+void ZEZARSimulatorCore::amoswapW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t, std::uint32_t b) { return b; });
+}
+
+void ZEZARSimulatorCore::amoaddW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) { return a + b; });
+}
+
+void ZEZARSimulatorCore::amoxorW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) { return a ^ b; });
+}
+
+void ZEZARSimulatorCore::amoandW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) { return a & b; });
+}
+
+void ZEZARSimulatorCore::amoorW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) { return a | b; });
+}
+
+void ZEZARSimulatorCore::amominW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) {
+        return static_cast<std::int32_t>(a) < static_cast<std::int32_t>(b) ? a : b;
+    });
+}
+
+void ZEZARSimulatorCore::amomaxW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) {
+        return static_cast<std::int32_t>(a) > static_cast<std::int32_t>(b) ? a : b;
+    });
+}
+
+void ZEZARSimulatorCore::amominuW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) { return a < b ? a : b; });
+}
+
+void ZEZARSimulatorCore::amomaxuW(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t)
+{
+    atomic(rd, rs1, rs2, [](std::uint32_t a, std::uint32_t b) { return a > b ? a : b; });
+}
+
+// Compressed integer instructions.
+
+void ZEZARSimulatorCore::cAddi4spn(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, reg(2) + static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::cLw(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
+{
+    lw(rd, offset, rs1);
+}
+
+void ZEZARSimulatorCore::cSw(std::uint32_t rs1, std::int32_t offset, std::uint32_t rs2)
+{
+    storeWord(reg(rs1) + static_cast<std::uint32_t>(offset), reg(rs2));
+}
+
+void ZEZARSimulatorCore::cNop()
+{
+}
+
+void ZEZARSimulatorCore::cAddi(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, reg(rd) + static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::cJal(std::int32_t offset)
+{
+    setReg(1, currentPc + 2);
+    jumpTo(currentPc + static_cast<std::uint32_t>(offset));
+}
+
+void ZEZARSimulatorCore::cLi(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::cAddi16sp(std::int32_t imm)
+{
+    setReg(2, reg(2) + static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::cLui(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::cSrli(std::uint32_t rd, std::uint32_t shamt)
+{
+    setReg(rd, reg(rd) >> (shamt & 31));
+}
+
+void ZEZARSimulatorCore::cSrai(std::uint32_t rd, std::uint32_t shamt)
+{
+    setReg(rd, static_cast<std::uint32_t>(static_cast<std::int32_t>(reg(rd)) >> (shamt & 31)));
+}
+
+void ZEZARSimulatorCore::cAndi(std::uint32_t rd, std::int32_t imm)
+{
+    setReg(rd, reg(rd) & static_cast<std::uint32_t>(imm));
+}
+
+void ZEZARSimulatorCore::cSub(std::uint32_t rd, std::uint32_t rs2)
+{
+    setReg(rd, reg(rd) - reg(rs2));
+}
+
+void ZEZARSimulatorCore::cXor(std::uint32_t rd, std::uint32_t rs2)
+{
+    setReg(rd, reg(rd) ^ reg(rs2));
+}
+
+void ZEZARSimulatorCore::cOr(std::uint32_t rd, std::uint32_t rs2)
+{
+    setReg(rd, reg(rd) | reg(rs2));
+}
+
+void ZEZARSimulatorCore::cAnd(std::uint32_t rd, std::uint32_t rs2)
+{
+    setReg(rd, reg(rd) & reg(rs2));
+}
+
+void ZEZARSimulatorCore::cJ(std::int32_t offset)
+{
+    jumpTo(currentPc + static_cast<std::uint32_t>(offset));
+}
+
+void ZEZARSimulatorCore::cBeqz(std::uint32_t rs1, std::int32_t offset)
+{
+    branchIf(reg(rs1) == 0, offset);
+}
+
+void ZEZARSimulatorCore::cBnez(std::uint32_t rs1, std::int32_t offset)
+{
+    branchIf(reg(rs1) != 0, offset);
+}
+
+void ZEZARSimulatorCore::cSlli(std::uint32_t rd, std::uint32_t shamt)
+{
+    setReg(rd, reg(rd) << (shamt & 31));
+}
+
+void ZEZARSimulatorCore::cLwsp(std::uint32_t rd, std::int32_t offset)
+{
+    lw(rd, offset, 2);
+}
+
+void ZEZARSimulatorCore::cJr(std::uint32_t rs1)
+{
+    jumpTo(reg(rs1) & ~1u);
+}
+
+void ZEZARSimulatorCore::cMv(std::uint32_t rd, std::uint32_t rs2)
+{
+    setReg(rd, reg(rs2));
+}
+
+void ZEZARSimulatorCore::cEbreak()
+{
+    stopped = true;
+}
+
+void ZEZARSimulatorCore::cJalr(std::uint32_t rs1)
+{
+    const std::uint32_t target = reg(rs1) & ~1u;
+    setReg(1, currentPc + 2);
+    jumpTo(target);
+}
+
+void ZEZARSimulatorCore::cAdd(std::uint32_t rd, std::uint32_t rs2)
+{
+    setReg(rd, reg(rd) + reg(rs2));
+}
+
+void ZEZARSimulatorCore::cSwsp(std::uint32_t rs2, std::int32_t offset)
+{
+    storeWord(reg(2) + static_cast<std::uint32_t>(offset), reg(rs2));
+}

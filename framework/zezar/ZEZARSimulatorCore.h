@@ -1,0 +1,110 @@
+#pragma once
+
+#include "zezar/ZEZARCodeCache.h"
+#include "zezar/ZEZARDecode.h"
+#include "zezar/ZEZARMemoryAccess.h"
+
+#include <cstdint>
+
+class StandardARMSimulatorMemoryImpl;
+class ZEZARTargetState;
+
+// The simulated hart: an RV32IMAFDC core in machine mode that executes on a target state's
+// registers and a simulator memory. Each address is decoded once (the code cache); a step
+// runs one decoded instruction, then advances the counters, the machine timer, the trace and
+// the execution counts, and takes a pending interrupt.
+class ZEZARSimulatorCore final : public ZEZARDecode
+{
+public:
+    static constexpr int burstLength = 5000;
+
+    explicit ZEZARSimulatorCore(ZEZARTargetState &state);
+    ~ZEZARSimulatorCore();
+    ZEZARSimulatorCore(const ZEZARSimulatorCore &) = delete;
+    ZEZARSimulatorCore &operator=(const ZEZARSimulatorCore &) = delete;
+
+    // The memory to run on (not owned; null detaches) and where mtime and mtimecmp lie in it.
+    void attachMemory(StandardARMSimulatorMemoryImpl *memory, std::uint32_t timerAddress,
+                      std::uint32_t comparatorAddress);
+    bool hasMemory() const;
+
+    // One instruction, whatever the breakpoints say.
+    void step();
+    // Up to count instructions; stops after one that stopped the hart or at a breakpoint.
+    // Answers whether the hart is stopped.
+    bool run(int count);
+    bool isStopped() const { return stopped; }
+    void go() { stopped = false; }
+    void stop() { stopped = true; }
+    // Clears the registers, the writable memory and mtime; halt leaves the hart stopped.
+    void reset(bool halt);
+
+    bool cycleCounterRunning() const { return cycleCounterOn; }
+    void setCycleCounter(bool run, bool zero);
+    std::uint32_t cycleCount() const { return cycleCounter; }
+
+    // CSRs as the program sees them: fflags, frm and fcsr share one word.
+    std::uint32_t readCsr(std::uint32_t number) const;
+    void writeCsr(std::uint32_t number, std::uint32_t value);
+
+    // Target memory from outside (downloads, the debugger's views).
+    bool writeMemory(std::uint32_t address, std::uint32_t length, const std::uint8_t *data);
+    // False when a byte is unmapped; such bytes read as 0.
+    bool readMemory(std::uint32_t address, std::uint32_t length, std::uint8_t *buffer);
+
+    ZEZAR_DECODE_HANDLERS(ZEZAR_OVERRIDE_HANDLER)
+
+private:
+    void execute();
+    const ZEZARDecodedInstruction *fetch(std::uint32_t pc, ZEZARDecodedInstruction &scratch,
+                                         ZEZARCodeCache::Page *&page);
+    bool decodeAt(std::uint32_t pc, const std::uint8_t *bytes, ZEZARDecodedInstruction &instruction);
+    void resolveTimer();
+    void tickTimer();
+    void takeInterrupt(std::uint32_t pending);
+    // Enters machine mode's trap handler and answers its address.
+    std::uint32_t enterTrapVector(std::uint32_t cause, std::uint32_t returnAddress, std::uint32_t value,
+                                  bool interrupt);
+    void takeTrap(std::uint32_t cause);
+    void illegalInstruction();
+
+    std::uint32_t reg(std::uint32_t n) const;
+    void setReg(std::uint32_t n, std::uint32_t value);
+    void jumpTo(std::uint32_t target) { nextPc = target; }
+    void branchIf(bool taken, std::int32_t offset);
+    void storeWord(std::uint32_t address, std::uint32_t value);
+    template <typename Operation>
+    void atomic(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, Operation operation);
+
+    // Floating point.
+    bool floatEnabled();
+    void markFloatDirty();
+    int roundingMode(std::uint32_t rm);
+    float readSingle(std::uint32_t n) const;
+    double readDoubleValue(std::uint32_t n) const;
+    void writeSingle(std::uint32_t n, float value);
+    void writeDoubleValue(std::uint32_t n, double value);
+    void accrue(std::uint32_t flags);
+    template <typename Operation>
+    void arithmetic(std::uint32_t rd, std::uint32_t rm, std::uint32_t single, Operation operation);
+    void fused(std::uint32_t rd, std::uint32_t rm, std::uint32_t rs1, std::uint32_t rs2, std::uint32_t rs3,
+               std::uint32_t single, bool negateProduct, bool negateAddend);
+    void convertToWord(std::uint32_t rd, std::uint32_t rm, double value, bool isNan, std::uint32_t isUnsigned);
+
+    ZEZARTargetState &s;
+    ZEZARCodeCache code;
+    ZEZARMemoryAccess bus;
+    std::uint32_t timerAddress = 0;
+    std::uint32_t comparatorAddress = 0;
+    std::uint8_t *timerHost = nullptr;
+    std::uint8_t *comparatorHost = nullptr;
+    bool timerMapped = false;
+    bool comparatorMapped = false;
+    bool stopped = true;
+    bool cycleCounterOn = false;
+    std::uint32_t cycleCounter = 0;
+    // The instruction being executed: its address, where execution goes on, its encoding.
+    std::uint32_t currentPc = 0;
+    std::uint32_t nextPc = 0;
+    std::uint32_t currentEncoding = 0;
+};
