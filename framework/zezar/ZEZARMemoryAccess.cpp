@@ -76,7 +76,7 @@ bool ZEZARMemoryAccess::translateRead(std::uint32_t address)
     std::uint8_t *host = chunkHost(address, false, structural);
     if (!host)
         return false;
-    reads[(address >> chunkShift) & (slots - 1)] = Translation{address >> chunkShift, host};
+    reads[(address >> chunkShift) & (tableSize - 1)] = Translation{address >> chunkShift, host};
     return true;
 }
 
@@ -86,7 +86,7 @@ bool ZEZARMemoryAccess::translateWrite(std::uint32_t address)
     std::uint8_t *host = chunkHost(address, true, structural);
     if (!host || code.overlapsCode(host, chunkBytes))
         return false;
-    writes[(address >> chunkShift) & (slots - 1)] = Translation{address >> chunkShift, host};
+    writes[(address >> chunkShift) & (tableSize - 1)] = Translation{address >> chunkShift, host};
     return true;
 }
 

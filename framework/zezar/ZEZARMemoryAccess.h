@@ -32,7 +32,7 @@ public:
     bool load(std::uint32_t address, T &value)
     {
         const std::uint32_t chunk = address >> chunkShift;
-        const Translation &t = reads[chunk & (slots - 1)];
+        const Translation &t = reads[chunk & (tableSize - 1)];
         if (t.chunk == chunk && (address & (chunkBytes - 1)) <= chunkBytes - sizeof(T)) {
             std::memcpy(&value, t.host + (address & (chunkBytes - 1)), sizeof(T));
             return true;
@@ -44,7 +44,7 @@ public:
     bool store(std::uint32_t address, T value)
     {
         const std::uint32_t chunk = address >> chunkShift;
-        const Translation &t = writes[chunk & (slots - 1)];
+        const Translation &t = writes[chunk & (tableSize - 1)];
         if (t.chunk == chunk && (address & (chunkBytes - 1)) <= chunkBytes - sizeof(T)) {
             std::memcpy(t.host + (address & (chunkBytes - 1)), &value, sizeof(T));
             return true;
@@ -67,7 +67,7 @@ public:
     std::uint8_t *bytesHost(std::uint32_t address, std::uint32_t length);
 
 private:
-    static constexpr std::uint32_t slots = 256;
+    static constexpr std::uint32_t tableSize = 256;
     static constexpr std::uint32_t noChunk = 0xFFFFFFFFu;
 
     struct Translation
@@ -89,6 +89,6 @@ private:
 
     ZEZARCodeCache &code;
     StandardARMSimulatorMemoryImpl *attached = nullptr;
-    std::array<Translation, slots> reads{};
-    std::array<Translation, slots> writes{};
+    std::array<Translation, tableSize> reads{};
+    std::array<Translation, tableSize> writes{};
 };
