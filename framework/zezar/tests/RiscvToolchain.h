@@ -3,12 +3,15 @@
 #include "testsupport/ProgramRun.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -81,6 +84,61 @@ inline std::uint32_t symbol(const QString &elf, const QString &name)
             return fields[0].toUInt(nullptr, 16);
     }
     return 0;
+}
+
+} // namespace riscv
+
+
+namespace riscv {
+
+inline QStringList qemuOptions(const QString &elf)
+{
+    return {"-M", "virt", "-bios", "none", "-nographic", "-monitor", "none", "-semihosting-config",
+            "enable=on,target=native", "-kernel", elf};
+}
+
+// Runs the program to its end on qemu's virt machine.
+inline ProgramRun runOnQemu(const QString &elf)
+{
+    return runProgram(tool("qemu-system-riscv32"), qemuOptions(elf), QDir::tempPath(), 30000);
+}
+
+inline quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// The register lines of gdb_step_trace.py, with qemu stopped at the start under its gdbstub.
+inline QList<QByteArray> qemuStepTrace(const QString &elf, std::uint32_t entry, std::uint32_t start, int steps,
+                                       bool floating)
+{
+    const quint16 port = freeLoopbackPort();
+    QProcess qemu;
+    qemu.start(tool("qemu-system-riscv32"),
+               qemuOptions(elf) + QStringList{"-S", "-gdb", QString("tcp:127.0.0.1:%1").arg(port)});
+    if (!qemu.waitForStarted(10000)) {
+        ADD_FAILURE() << "qemu did not start";
+        return {};
+    }
+    const ProgramRun trace =
+        runProgram(tool("python3"),
+                   {QString(ATRIUM_SOURCE_DIR) + "/framework/zezar/tests/gdb_step_trace.py", QString::number(port),
+                    QString::number(entry, 16), QString::number(start, 16), QString::number(steps),
+                    floating ? "1" : "0"},
+                   QDir::tempPath(), 60000);
+    if (qemu.state() != QProcess::NotRunning) {
+        qemu.kill();
+        qemu.waitForFinished(5000);
+    }
+    if (trace.exitCode != 0)
+        ADD_FAILURE() << "the step trace failed: " << trace.err.toStdString();
+    QList<QByteArray> lines = trace.out.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace riscv

@@ -46,6 +46,10 @@ public:
     int exitCode = -1;
     std::string out;
     std::string err;
+    // Both streams in the order they were written, as one console shows them.
+    std::string console;
+    // What the program finds as its command line (qemu gives the executable's name).
+    std::string arguments;
 
     // Handles as qemu hands them out for the console.
     static constexpr std::uint32_t featuresHandle = 1;
@@ -53,7 +57,7 @@ public:
 private:
     enum : std::uint32_t {
         open = 0x01, close = 0x02, writeC = 0x03, write0 = 0x04, write = 0x05, read = 0x06, isTty = 0x09,
-        seek = 0x0A, fileLength = 0x0C, errorNumber = 0x13, exit = 0x18, exitExtended = 0x20
+        seek = 0x0A, fileLength = 0x0C, errorNumber = 0x13, commandLine = 0x15, exit = 0x18, exitExtended = 0x20
     };
     static constexpr std::uint32_t applicationExit = 0x20026;
 
@@ -63,6 +67,12 @@ private:
         if (!hart.readMemory(address, 4, b))
             return 0;
         return static_cast<std::uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24));
+    }
+
+    void append(std::uint32_t handle, const std::string &text)
+    {
+        (handle == 3 ? err : out) += text;
+        console += text;
     }
 
     std::string bytes(std::uint32_t address, std::uint32_t length)
@@ -87,20 +97,21 @@ private:
             return mode < 4 ? 1 : mode < 8 ? 2 : 3;
         }
         case close: return 0;
-        case writeC: out += bytes(parameter, 1); return 0;
+        // The console writes leave a0 undefined; qemu puts this there.
+        case writeC: append(1, bytes(parameter, 1)); return 0xDEADBEEF;
         case write0: {
             for (std::uint32_t a = parameter;; ++a) {
                 const std::string c = bytes(a, 1);
                 if (c[0] == '\0')
                     break;
-                out += c;
+                append(1, c);
             }
-            return 0;
+            return 0xDEADBEEF;
         }
         case write: {
             const std::uint32_t handle = word(parameter);
             const std::string text = bytes(word(parameter + 4), word(parameter + 8));
-            (handle == 3 ? err : out) += text;
+            append(handle, text);
             return 0;
         }
         case read: {
@@ -117,6 +128,19 @@ private:
         case seek: featuresPosition = word(parameter + 4); return 0;
         case fileLength: return word(parameter) == featuresHandle + 3 ? sizeof features : 0;
         case errorNumber: return 0;
+        case commandLine: {
+            const std::uint32_t buffer = word(parameter);
+            if (arguments.size() + 1 > word(parameter + 4))
+                return 0xFFFFFFFF;
+            hart.writeMemory(buffer, static_cast<std::uint32_t>(arguments.size() + 1),
+                             reinterpret_cast<const std::uint8_t *>(arguments.c_str()));
+            const auto length = static_cast<std::uint32_t>(arguments.size());
+            const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                           static_cast<std::uint8_t>(length >> 16),
+                                           static_cast<std::uint8_t>(length >> 24)};
+            hart.writeMemory(parameter + 4, 4, bytes);
+            return 0;
+        }
         case exit:
             exited = true;
             exitCode = parameter == applicationExit ? 0 : 1;
