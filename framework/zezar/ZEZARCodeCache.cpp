@@ -2,14 +2,17 @@
 
 #include <functional>
 
-ZEZARCodeCache::ZEZARCodeCache() = default;
+ZEZARCodeCache::ZEZARCodeCache()
+{
+    recent.fill(&empty);
+}
 ZEZARCodeCache::~ZEZARCodeCache() = default;
 
 ZEZARCodeCache::Page *ZEZARCodeCache::findSlow(std::uint32_t chunk)
 {
     const auto it = pages.find(chunk);
     if (it == pages.end())
-        return nullptr;
+        return &empty;
     Page *page = it->second.get();
     recent[chunk & (recent.size() - 1)] = page;
     return page;
@@ -66,7 +69,7 @@ void ZEZARCodeCache::invalidate(const std::uint8_t *host, std::uint32_t length)
 
 void ZEZARCodeCache::flush()
 {
-    recent.fill(nullptr);
+    recent.fill(&empty);
     byHost.clear();
     pages.clear();
 }

@@ -16,10 +16,11 @@ class ZEZARCodeCache
 public:
     static constexpr int chunkShift = 12;
     static constexpr std::uint32_t chunkBytes = 1u << chunkShift;
+    static constexpr std::uint32_t noChunk = 0xFFFFFFFFu;
 
     struct Page
     {
-        std::uint32_t chunk = 0;
+        std::uint32_t chunk = noChunk;
         // Null marks a chunk whose code cannot be kept (it straddles regions or pages).
         const std::uint8_t *host = nullptr;
         std::uint32_t *counts = nullptr;
@@ -31,15 +32,17 @@ public:
     ZEZARCodeCache(const ZEZARCodeCache &) = delete;
     ZEZARCodeCache &operator=(const ZEZARCodeCache &) = delete;
 
-    // The page of the chunk of address, or null when there is none yet.
+    // The page of the chunk of address, or none() when there is none yet.
     Page *find(std::uint32_t address)
     {
         const std::uint32_t chunk = address >> chunkShift;
         Page *page = recent[chunk & (recent.size() - 1)];
-        if (page && page->chunk == chunk)
+        if (page->chunk == chunk)
             return page;
         return findSlow(chunk);
     }
+    // The page of no chunk: no decoded instructions, no counts.
+    Page *none() { return &empty; }
     Page *create(std::uint32_t address, const std::uint8_t *host, std::uint32_t *counts);
 
     bool overlapsCode(const std::uint8_t *host, std::uint32_t length) const;
@@ -50,6 +53,7 @@ public:
 private:
     Page *findSlow(std::uint32_t chunk);
 
+    Page empty;
     std::array<Page *, 64> recent{};
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages;
     std::map<const std::uint8_t *, Page *> byHost;

@@ -10,9 +10,8 @@ struct ZEZARDecodedInstruction
 {
     using Execute = void (*)(ZEZARSimulatorCore &core, const ZEZARDecodedInstruction &instruction);
 
+    // Null until the address is decoded.
     Execute execute = nullptr;
     std::int32_t operand[6] = {};
-    // 0 for the jumps to themselves that stop the hart before they run.
     std::uint32_t length = 0;
-    std::uint32_t encoding = 0;
 };

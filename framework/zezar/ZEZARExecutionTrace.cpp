@@ -7,16 +7,16 @@ ZEZARExecutionTrace::ZEZARExecutionTrace()
 
 void ZEZARExecutionTrace::clear()
 {
-    next = 0;
-    wrapped = false;
+    recorded = 0;
     cursor = 0;
     remaining = 0;
 }
 
 std::uint32_t ZEZARExecutionTrace::begin()
 {
-    remaining = wrapped ? capacity : next;
-    cursor = wrapped ? next : 0;
+    const bool wrapped = recorded >= capacity;
+    remaining = wrapped ? capacity : static_cast<std::uint32_t>(recorded);
+    cursor = wrapped ? static_cast<std::uint32_t>(recorded & (capacity - 1)) : 0;
     return remaining;
 }
 
@@ -25,7 +25,7 @@ std::uint32_t ZEZARExecutionTrace::nextAddress()
     if (remaining == 0)
         return 0;
     const std::uint32_t address = ring[cursor];
-    cursor = (cursor + 1) % capacity;
+    cursor = (cursor + 1) & (capacity - 1);
     --remaining;
     return address;
 }

@@ -12,14 +12,7 @@ public:
 
     ZEZARExecutionTrace();
 
-    void record(std::uint32_t address)
-    {
-        ring[next] = address;
-        if (++next == capacity) {
-            next = 0;
-            wrapped = true;
-        }
-    }
+    void record(std::uint32_t address) { ring[recorded++ & (capacity - 1)] = address; }
     void clear();
 
     // The number of recorded addresses; the cursor goes to the oldest.
@@ -29,8 +22,8 @@ public:
 
 private:
     std::unique_ptr<std::uint32_t[]> ring;
-    std::uint32_t next = 0;
-    bool wrapped = false;
+    // Addresses recorded since the last clear; the ring holds the newest of them.
+    std::uint64_t recorded = 0;
     std::uint32_t cursor = 0;
     std::uint32_t remaining = 0;
 };

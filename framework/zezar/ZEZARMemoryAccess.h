@@ -8,6 +8,18 @@
 class StandardARMSimulatorMemoryImpl;
 class ZEZARCodeCache;
 
+// Told before the hart or the debugger reads watched bytes and after they were written, so
+// registers that live outside memory (the machine timer) can be shown in it.
+class ZEZARMemoryWatcher
+{
+public:
+    virtual void beforeRead(int range) = 0;
+    virtual void afterWrite(int range) = 0;
+
+protected:
+    ~ZEZARMemoryWatcher() = default;
+};
+
 // The hart's path to simulated memory: a small translation cache from 4 KiB address chunks to
 // the host bytes behind them, and the memory's own operations where there is none (chunks
 // that straddle regions or pages, overlapping segments, never-written pages). Writes into
@@ -23,6 +35,12 @@ public:
 
     void attach(StandardARMSimulatorMemoryImpl *memory);
     StandardARMSimulatorMemoryImpl *memory() const { return attached; }
+    // Watched ranges are never reached directly: every access to them goes past the watcher.
+    // Their pages must exist when they are watched (the host bytes are looked up then).
+    static constexpr int watchedRanges = 2;
+    void setWatcher(ZEZARMemoryWatcher *watcher) { observer = watcher; }
+    void watch(int range, std::uint32_t address, std::uint32_t length);
+    void unwatch(int range);
     // Forget every translation: the memory dropped pages or changed its regions.
     void flush();
     // Forget the write translations: a chunk may have become code.
@@ -84,11 +102,27 @@ private:
     bool storeSlow(std::uint32_t address, std::uint32_t value);
     bool translateRead(std::uint32_t address);
     bool translateWrite(std::uint32_t address);
-    // Tells the code cache about bytes that changed behind its back.
+    // Tells the code cache and the watcher about bytes that changed behind their back.
     void written(std::uint32_t address, std::uint32_t length);
+    // The watched ranges that [address, address + length) touches, one bit each.
+    unsigned watchedBy(std::uint32_t address, std::uint32_t length);
+    bool watchesChunk(std::uint32_t chunkStart, const std::uint8_t *host) const;
+    void beforeRead(std::uint32_t address, std::uint32_t length);
+    template <typename Visit>
+    void forEachHostPiece(std::uint32_t address, std::uint32_t length, Visit visit);
+
+    struct Watch
+    {
+        bool active = false;
+        std::uint32_t address = 0;
+        std::uint32_t length = 0;
+        const std::uint8_t *host = nullptr;
+    };
 
     ZEZARCodeCache &code;
     StandardARMSimulatorMemoryImpl *attached = nullptr;
     std::array<Translation, tableSize> reads{};
     std::array<Translation, tableSize> writes{};
+    std::array<Watch, watchedRanges> watches{};
+    ZEZARMemoryWatcher *observer = nullptr;
 };

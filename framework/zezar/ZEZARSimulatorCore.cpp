@@ -80,16 +80,12 @@ struct Operands<void(Argument...)>
 // One entry point per handler that calls the core's handler directly, not through the
 // virtual table, so integer handlers are inlined into it.
 #define ZEZAR_THUNK(name, parameters, arguments)                                                    \
-    void name##Thunk(ZEZARSimulatorCore &core, const ZEZARDecodedInstruction &d)                    \
+    __attribute__((flatten)) void name##Thunk(ZEZARSimulatorCore &core, const ZEZARDecodedInstruction &d) \
     {                                                                                              \
         Operands<void parameters>::apply(d, [&core](auto... a) { core.ZEZARSimulatorCore::name(a...); }); \
     }
 ZEZAR_DECODE_HANDLERS(ZEZAR_THUNK)
 #undef ZEZAR_THUNK
-
-void selfJumpThunk(ZEZARSimulatorCore &, const ZEZARDecodedInstruction &)
-{
-}
 
 } // namespace
 
@@ -131,8 +127,10 @@ void ZEZARSimulatorCore::attachMemory(StandardARMSimulatorMemoryImpl *memory, st
 {
     code.flush();
     bus.attach(memory);
+    bus.setWatcher(this);
     timerAddress = timer;
     comparatorAddress = comparator;
+    loadCounters();
     resolveTimer();
 }
 
@@ -141,93 +139,90 @@ bool ZEZARSimulatorCore::hasMemory() const
     return bus.memory() != nullptr;
 }
 
-// Where mtime and mtimecmp lie in host memory, so the step reaches them without a lookup.
-// Writing the values back creates their pages without changing a byte.
+// The counters live outside the CSR cells while the hart runs; these bring them together.
+void ZEZARSimulatorCore::loadCounters()
+{
+    const std::uint64_t mcycle = (static_cast<std::uint64_t>(s.csr[csr::mcycleh]) << 32) | s.csr[csr::mcycle];
+    cycleOffset = mcycle - s.instructions;
+}
+
+void ZEZARSimulatorCore::storeCounters()
+{
+    const std::uint64_t mcycle = cycleOffset + s.instructions;
+    s.csr[csr::mcycle] = s.csr[csr::minstret] = static_cast<std::uint32_t>(mcycle);
+    s.csr[csr::mcycleh] = s.csr[csr::minstreth] = static_cast<std::uint32_t>(mcycle >> 32);
+}
+
 void ZEZARSimulatorCore::resolveTimer()
 {
-    timerHost = nullptr;
-    comparatorHost = nullptr;
-    timerMapped = false;
-    comparatorMapped = false;
-    StandardARMSimulatorMemoryImpl *memory = bus.memory();
-    if (!memory)
-        return;
-    std::uint32_t offset = 0;
-    std::uint64_t value = 0;
-    if (memory->findRegion(timerAddress, 8, offset) && bus.load64(timerAddress, value)) {
-        timerMapped = bus.store64(timerAddress, value);
-        timerHost = bus.bytesHost(timerAddress, 8);
-    }
-    if (memory->findRegion(comparatorAddress, 8, offset) && bus.load64(comparatorAddress, value)) {
-        comparatorMapped = bus.store64(comparatorAddress, value);
-        comparatorHost = bus.bytesHost(comparatorAddress, 8);
-    }
+    timer.configure(bus.memory(), timerAddress, comparatorAddress, s.instructions);
+    for (int range = 0; range < ZEZARMemoryAccess::watchedRanges; ++range)
+        bus.unwatch(range);
+    if (timer.hasTimer())
+        bus.watch(timerRange, timerAddress, 8);
+    if (timer.hasComparator())
+        bus.watch(comparatorRange, comparatorAddress, 8);
+    timerChanged = true;
+    raiseEvent();
 }
 
-// mtime counts executed instructions; MTIP follows mtime >= mtimecmp after every one.
-inline void ZEZARSimulatorCore::tickTimer()
+void ZEZARSimulatorCore::beforeRead(int range)
 {
-    if (!timerMapped)
-        return;
-    std::uint64_t time = 0;
-    if (timerHost) {
-        std::memcpy(&time, timerHost, 8);
-        ++time;
-        std::memcpy(timerHost, &time, 8);
-    } else {
-        if (!bus.load64(timerAddress, time))
-            return;
-        bus.store64(timerAddress, ++time);
-    }
-    if (!comparatorMapped)
-        return;
-    std::uint64_t comparator = 0;
-    if (comparatorHost)
-        std::memcpy(&comparator, comparatorHost, 8);
-    else if (!bus.load64(comparatorAddress, comparator))
-        return;
-    std::uint32_t &mip = s.csr[csr::mip];
-    mip = time >= comparator ? (mip | mtip) : (mip & ~mtip);
+    if (range == timerRange)
+        timer.show(s.instructions);
 }
 
+void ZEZARSimulatorCore::afterWrite(int range)
+{
+    if (range == timerRange)
+        timer.timeWritten(s.instructions);
+    else
+        timer.comparatorWritten();
+    timerChanged = true;
+    raiseEvent();
+}
+
+// False for the jumps to themselves, which stop the hart before they run and are never kept.
 bool ZEZARSimulatorCore::decodeAt(std::uint32_t pc, const std::uint8_t *bytes, ZEZARDecodedInstruction &instruction)
 {
     ZEZARInstructionRecorder recorder(instruction);
     const auto first = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
     if ((first & 3) == 3) {
         const std::uint32_t word = littleWord(bytes);
-        instruction.encoding = word;
+        if (word == 0x0000006F)
+            return false;
         instruction.length = 4;
-        if (word == 0x0000006F) {
-            instruction.execute = &selfJumpThunk;
-            instruction.length = 0;
-            return true;
-        }
         recorder.decode(pc, word);
         return true;
     }
-    instruction.encoding = first;
+    if (first == 0xA001)
+        return false;
     instruction.length = 2;
-    if (first == 0xA001) {
-        instruction.execute = &selfJumpThunk;
-        instruction.length = 0;
-        return true;
-    }
     recorder.decodeCompressed(pc, first);
     return true;
 }
 
-const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetch(std::uint32_t pc, ZEZARDecodedInstruction &scratch,
-                                                         ZEZARCodeCache::Page *&page)
+// The common case: the instruction at pc was decoded before. page comes in as the page of the
+// previous instruction, which usually holds this one too.
+inline const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetch(std::uint32_t pc, ZEZARCodeCache::Page *&page)
 {
-    if ((pc & 1) == 0) {
+    if (page->chunk == pc >> ZEZARCodeCache::chunkShift && (pc & 1) == 0) {
+        const ZEZARDecodedInstruction &entry = page->entries[(pc & (ZEZARCodeCache::chunkBytes - 1)) >> 1];
+        if (entry.execute)
+            return &entry;
+    }
+    return fetchSlow(pc, page);
+}
+
+// Decodes the instruction at pc into its code page, or into the scratch record where it
+// cannot be kept; null when the hart stops before it (nothing mapped, a jump to itself).
+const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetchSlow(std::uint32_t pc, ZEZARCodeCache::Page *&page)
+{
+    if (pc & 1) {
+        page = code.none();
+    } else {
         page = code.find(pc);
-        if (page && page->host) {
-            ZEZARDecodedInstruction &entry = page->entries[(pc & (ZEZARCodeCache::chunkBytes - 1)) >> 1];
-            if (entry.execute)
-                return &entry;
-        }
-        if (!page) {
+        if (page == code.none()) {
             bool structural = false;
             if (const std::uint8_t *host = bus.chunkHost(pc, false, structural)) {
                 page = code.create(pc, host, s.counts.page(pc));
@@ -238,130 +233,172 @@ const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetch(std::uint32_t pc, ZEZAR
             }
         }
         const std::uint32_t within = pc & (ZEZARCodeCache::chunkBytes - 1);
-        if (page && page->host) {
+        if (page->host) {
             const std::uint8_t *bytes = page->host + within;
             const bool wide = (bytes[0] & 3) == 3;
             // A 32-bit instruction that runs into the next chunk is decoded each time.
             if (!wide || within + 4 <= ZEZARCodeCache::chunkBytes) {
                 ZEZARDecodedInstruction &entry = page->entries[within >> 1];
-                decodeAt(pc, bytes, entry);
-                return &entry;
+                return decodeAt(pc, bytes, entry) ? &entry : nullptr;
             }
         }
     }
     std::uint8_t bytes[4];
     if (!bus.readBlock(pc, 4, bytes))
         return nullptr;
-    decodeAt(pc, bytes, scratch);
-    return &scratch;
+    return decodeAt(pc, bytes, scratch) ? &scratch : nullptr;
 }
 
-inline void ZEZARSimulatorCore::execute()
+// The per-instruction part of a step; false when nothing ran (the hart stopped before it).
+// page carries the code page from one instruction to the next.
+__attribute__((always_inline)) inline bool ZEZARSimulatorCore::execute(ZEZARCodeCache::Page *&page)
 {
     const std::uint32_t pc = s.programCounter;
-    ZEZARDecodedInstruction scratch;
-    ZEZARCodeCache::Page *page = nullptr;
-    const ZEZARDecodedInstruction *instruction = fetch(pc, scratch, page);
-    if (!instruction || instruction->length == 0) {
+    const ZEZARDecodedInstruction *instruction = fetch(pc, page);
+    if (!instruction) {
         stopped = true;
-        return;
+        return false;
     }
     currentPc = pc;
     nextPc = pc + instruction->length;
-    currentEncoding = instruction->encoding;
     instruction->execute(*this, *instruction);
     s.x[0] = 0;
     s.programCounter = nextPc;
-
-    if (cycleCounterOn)
-        ++cycleCounter;
-    std::uint32_t *cells = s.csr.data();
-    if (++cells[csr::mcycle] == 0)
-        ++cells[csr::mcycleh];
-    cells[csr::minstret] = cells[csr::mcycle];
-    cells[csr::minstreth] = cells[csr::mcycleh];
-    tickTimer();
     s.trace.record(pc);
-    if (page)
+    if (page->counts)
         ++page->counts[pc & (ZEZARCodeCache::chunkBytes - 1)];
     else
         s.counts.increment(pc);
     ++s.instructions;
+    return true;
+}
 
+// What may follow an instruction and rarely does: the timer reaching its comparator, an
+// interrupt, a stop. Anything that can change them raises attention.
+void ZEZARSimulatorCore::afterInstruction()
+{
+    std::uint32_t *cells = s.csr.data();
+    if (timerChanged || s.instructions >= timerDeadline) {
+        timerChanged = false;
+        if (timer.hasTimer() && timer.hasComparator()) {
+            const bool expired = timer.expired(s.instructions);
+            cells[csr::mip] = expired ? (cells[csr::mip] | mtip) : (cells[csr::mip] & ~mtip);
+            timerDeadline = timer.deadline(s.instructions);
+        } else {
+            timerDeadline = ZEZARMachineTimer::never;
+        }
+    }
     if (cells[csr::mstatus] & status::mie) {
         if (const std::uint32_t pending = cells[csr::mie] & cells[csr::mip] & 0xFFF)
             takeInterrupt(pending);
     }
+    eventAt = timerDeadline < burstEnd ? timerDeadline : burstEnd;
 }
 
 void ZEZARSimulatorCore::step()
 {
-    execute();
+    ZEZARCodeCache::Page *page = code.none();
+    burstEnd = s.instructions + 1;
+    if (execute(page))
+        afterInstruction();
+    storeCounters();
+}
+
+template <bool withBreakpoints>
+void ZEZARSimulatorCore::runBurst()
+{
+    ZEZARCodeCache::Page *page = code.none();
+    while (execute(page)) {
+        // One comparison covers the end of the burst, the timer and every raised event.
+        if (s.instructions >= eventAt) {
+            afterInstruction();
+            if (stopped || s.instructions >= burstEnd)
+                return;
+        }
+        if (withBreakpoints && s.breakpoints.contains(s.programCounter)) {
+            stopped = true;
+            return;
+        }
+    }
 }
 
 bool ZEZARSimulatorCore::run(int count)
 {
-    for (int i = 0; i < count; ++i) {
-        execute();
-        if (stopped)
-            return true;
-        if (s.breakpoints.contains(s.programCounter)) {
-            stopped = true;
-            return true;
-        }
-    }
+    if (count <= 0)
+        return stopped;
+    burstEnd = s.instructions + static_cast<std::uint64_t>(count);
+    // An event raised before the run (eventAt 0) is looked at after the first instruction.
+    if (eventAt != 0)
+        eventAt = timerDeadline < burstEnd ? timerDeadline : burstEnd;
+    if (s.breakpoints.count() != 0)
+        runBurst<true>();
+    else
+        runBurst<false>();
+    storeCounters();
     return stopped;
 }
 
 void ZEZARSimulatorCore::reset(bool halt)
 {
     cycleCounterOn = true;
-    cycleCounter = 0;
+    cycleCounterValue = 0;
+    cycleCounterMark = s.instructions;
     stopped = halt;
-    if (StandardARMSimulatorMemoryImpl *memory = bus.memory()) {
-        memory->resetMemory();
-        code.flush();
-        bus.flush();
-        bus.store64(timerAddress, 0);
-        resolveTimer();
-    }
     s.x.fill(0);
     s.f.fill(0);
     s.csr.fill(0);
     s.csr[csr::misa] = misaReset;
     s.csr[csr::mstatus] = mstatusReset;
+    loadCounters();
+    if (StandardARMSimulatorMemoryImpl *memory = bus.memory()) {
+        memory->resetMemory();
+        code.flush();
+        bus.flush();
+        resolveTimer();
+        timer.setTime(0, s.instructions);
+    }
+    // MTIP follows the timer again from the next instruction on.
+    timerDeadline = 0;
+}
+
+bool ZEZARSimulatorCore::cycleCounterRunning() const
+{
+    return cycleCounterOn;
 }
 
 void ZEZARSimulatorCore::setCycleCounter(bool run, bool zero)
 {
+    cycleCounterValue = zero ? 0 : cycleCount();
+    cycleCounterMark = s.instructions;
     cycleCounterOn = run;
-    if (zero)
-        cycleCounter = 0;
+}
+
+std::uint32_t ZEZARSimulatorCore::cycleCount() const
+{
+    if (!cycleCounterOn)
+        return cycleCounterValue;
+    return cycleCounterValue + static_cast<std::uint32_t>(s.instructions - cycleCounterMark);
 }
 
 std::uint32_t ZEZARSimulatorCore::readCsr(std::uint32_t number) const
 {
     const std::uint32_t fcsr = s.csr[csr::fflags];
+    const std::uint64_t mcycle = cycleOffset + s.instructions;
     switch (number & 0xFFF) {
     case csr::fflags: return fcsr & 0x1F;
     case csr::frm: return (fcsr >> 5) & 7;
     case csr::fcsr: return fcsr & 0xFF;
-    // The user counters show the machine counters and the machine timer.
-    case csr::cycle: return s.csr[csr::mcycle];
-    case csr::cycleh: return s.csr[csr::mcycleh];
-    case csr::instret: return s.csr[csr::minstret];
-    case csr::instreth: return s.csr[csr::minstreth];
-    case csr::time:
-    case csr::timeh: {
-        if (!timerMapped)
-            return 0;
-        std::uint64_t time = 0;
-        if (timerHost)
-            std::memcpy(&time, timerHost, 8);
-        else if (!const_cast<ZEZARMemoryAccess &>(bus).load64(timerAddress, time))
-            return 0;
-        return static_cast<std::uint32_t>((number & 0xFFF) == csr::time ? time : time >> 32);
-    }
+    // minstret follows mcycle; the user counters show the machine counters and mtime.
+    case csr::mcycle:
+    case csr::minstret:
+    case csr::cycle:
+    case csr::instret: return static_cast<std::uint32_t>(mcycle);
+    case csr::mcycleh:
+    case csr::minstreth:
+    case csr::cycleh:
+    case csr::instreth: return static_cast<std::uint32_t>(mcycle >> 32);
+    case csr::time: return timer.hasTimer() ? static_cast<std::uint32_t>(timer.time(s.instructions)) : 0;
+    case csr::timeh: return timer.hasTimer() ? static_cast<std::uint32_t>(timer.time(s.instructions) >> 32) : 0;
     default: return s.csr[number & 0xFFF];
     }
 }
@@ -369,16 +406,32 @@ std::uint32_t ZEZARSimulatorCore::readCsr(std::uint32_t number) const
 void ZEZARSimulatorCore::writeCsr(std::uint32_t number, std::uint32_t value)
 {
     std::uint32_t &fcsr = s.csr[csr::fflags];
+    const std::uint64_t mcycle = cycleOffset + s.instructions;
     switch (number & 0xFFF) {
     case csr::fflags: fcsr = (fcsr & ~0x1Fu) | (value & 0x1F); break;
     case csr::frm: fcsr = (fcsr & ~0xE0u) | ((value & 7) << 5); break;
     case csr::fcsr: fcsr = value & 0xFF; break;
+    case csr::mcycle: cycleOffset = ((mcycle & 0xFFFFFFFF00000000ull) | value) - s.instructions; break;
+    case csr::mcycleh:
+        cycleOffset = ((static_cast<std::uint64_t>(value) << 32) | (mcycle & 0xFFFFFFFFu)) - s.instructions;
+        break;
     case csr::mstatus: {
         // SD summarises a dirty floating-point or extension state.
         const bool dirty = (value & status::fs) == status::fs || (value & status::xs) == status::xs;
         s.csr[csr::mstatus] = (value & ~status::sd) | (dirty ? status::sd : 0);
+        raiseEvent();
         break;
     }
+    case csr::mip:
+        // MTIP is the timer's: it is worked out again after this instruction.
+        s.csr[csr::mip] = value;
+        timerChanged = true;
+        raiseEvent();
+        break;
+    case csr::mie:
+        s.csr[csr::mie] = value;
+        raiseEvent();
+        break;
     default: s.csr[number & 0xFFF] = value; break;
     }
 }
@@ -427,7 +480,15 @@ void ZEZARSimulatorCore::takeInterrupt(std::uint32_t pending)
 
 void ZEZARSimulatorCore::takeTrap(std::uint32_t cause)
 {
-    const std::uint32_t value = cause == causeIllegalInstruction ? currentEncoding : 0;
+    std::uint32_t value = 0;
+    if (cause == causeIllegalInstruction) {
+        // mtval holds the instruction's bits, read again: they are not kept per instruction.
+        std::uint8_t bytes[4] = {};
+        bus.readBlock(currentPc, 4, bytes);
+        value = littleWord(bytes);
+        if ((value & 3) != 3)
+            value &= 0xFFFF;
+    }
     jumpTo(enterTrapVector(cause, currentPc, value, false));
 }
 
@@ -458,7 +519,7 @@ void ZEZARSimulatorCore::storeWord(std::uint32_t address, std::uint32_t value)
 {
     bus.store(address, value);
     if (s.breakpoints.count() != 0 && s.breakpoints.contains(address))
-        stopped = true;
+        halt();
 }
 
 template <typename Operation>
@@ -758,17 +819,17 @@ void ZEZARSimulatorCore::ecall()
 
 void ZEZARSimulatorCore::ebreak()
 {
-    stopped = true;
+    halt();
 }
 
 void ZEZARSimulatorCore::uret()
 {
-    stopped = true;
+    halt();
 }
 
 void ZEZARSimulatorCore::sret()
 {
-    stopped = true;
+    halt();
 }
 
 void ZEZARSimulatorCore::mret()
@@ -776,6 +837,7 @@ void ZEZARSimulatorCore::mret()
     std::uint32_t &mstatus = s.csr[csr::mstatus];
     // MIE takes MPIE back, MPIE becomes 1 and MPP stays machine mode, the only one there is.
     mstatus = (mstatus & ~status::mie) | ((mstatus & status::mpie) ? status::mie : 0) | status::mpie | status::mpp;
+    raiseEvent();
     jumpTo(s.csr[csr::mepc] & ~1u);
 }
 
@@ -1058,7 +1120,7 @@ void ZEZARSimulatorCore::cMv(std::uint32_t rd, std::uint32_t rs2)
 
 void ZEZARSimulatorCore::cEbreak()
 {
-    stopped = true;
+    halt();
 }
 
 void ZEZARSimulatorCore::cJalr(std::uint32_t rs1)

@@ -2,6 +2,7 @@
 
 #include "zezar/ZEZARCodeCache.h"
 #include "zezar/ZEZARDecode.h"
+#include "zezar/ZEZARMachineTimer.h"
 #include "zezar/ZEZARMemoryAccess.h"
 
 #include <cstdint>
@@ -12,8 +13,10 @@ class ZEZARTargetState;
 // The simulated hart: an RV32IMAFDC core in machine mode that executes on a target state's
 // registers and a simulator memory. Each address is decoded once (the code cache); a step
 // runs one decoded instruction, then advances the counters, the machine timer, the trace and
-// the execution counts, and takes a pending interrupt.
-class ZEZARSimulatorCore final : public ZEZARDecode
+// the execution counts, and takes a pending interrupt. The counters (mcycle, minstret, mtime,
+// the cycle counter) follow the instruction count, so a step only counts instructions; the
+// CSR cells get their values whenever a step or a run ends.
+class ZEZARSimulatorCore final : public ZEZARDecode, private ZEZARMemoryWatcher
 {
 public:
     static constexpr int burstLength = 5000;
@@ -35,13 +38,13 @@ public:
     bool run(int count);
     bool isStopped() const { return stopped; }
     void go() { stopped = false; }
-    void stop() { stopped = true; }
+    void stop() { halt(); }
     // Clears the registers, the writable memory and mtime; halt leaves the hart stopped.
     void reset(bool halt);
 
-    bool cycleCounterRunning() const { return cycleCounterOn; }
+    bool cycleCounterRunning() const;
     void setCycleCounter(bool run, bool zero);
-    std::uint32_t cycleCount() const { return cycleCounter; }
+    std::uint32_t cycleCount() const;
 
     // CSRs as the program sees them: fflags, frm and fcsr share one word.
     std::uint32_t readCsr(std::uint32_t number) const;
@@ -55,12 +58,28 @@ public:
     ZEZAR_DECODE_HANDLERS(ZEZAR_OVERRIDE_HANDLER)
 
 private:
-    void execute();
-    const ZEZARDecodedInstruction *fetch(std::uint32_t pc, ZEZARDecodedInstruction &scratch,
-                                         ZEZARCodeCache::Page *&page);
+    static constexpr int timerRange = 0;
+    static constexpr int comparatorRange = 1;
+
+    bool execute(ZEZARCodeCache::Page *&page);
+    template <bool withBreakpoints>
+    void runBurst();
+    void afterInstruction();
+    // Has the step look at timer, interrupts and stops after the current instruction.
+    void raiseEvent() { eventAt = 0; }
+    void halt()
+    {
+        stopped = true;
+        raiseEvent();
+    }
+    void loadCounters();
+    void storeCounters();
+    void beforeRead(int range) override;
+    void afterWrite(int range) override;
+    const ZEZARDecodedInstruction *fetch(std::uint32_t pc, ZEZARCodeCache::Page *&page);
+    const ZEZARDecodedInstruction *fetchSlow(std::uint32_t pc, ZEZARCodeCache::Page *&page);
     bool decodeAt(std::uint32_t pc, const std::uint8_t *bytes, ZEZARDecodedInstruction &instruction);
     void resolveTimer();
-    void tickTimer();
     void takeInterrupt(std::uint32_t pending);
     // Enters machine mode's trap handler and answers its address.
     std::uint32_t enterTrapVector(std::uint32_t cause, std::uint32_t returnAddress, std::uint32_t value,
@@ -94,17 +113,25 @@ private:
     ZEZARTargetState &s;
     ZEZARCodeCache code;
     ZEZARMemoryAccess bus;
+    ZEZARMachineTimer timer;
     std::uint32_t timerAddress = 0;
     std::uint32_t comparatorAddress = 0;
-    std::uint8_t *timerHost = nullptr;
-    std::uint8_t *comparatorHost = nullptr;
-    bool timerMapped = false;
-    bool comparatorMapped = false;
+    // The instruction count at which MTIP next changes, and whether mtime or mtimecmp moved.
+    std::uint64_t timerDeadline = 0;
+    bool timerChanged = true;
+    // The instruction count after which afterInstruction must look (0: after this one), and
+    // where the current run ends.
+    std::uint64_t eventAt = 0;
+    std::uint64_t burstEnd = 0;
     bool stopped = true;
+    // mcycle = cycleOffset + the instruction count.
+    std::uint64_t cycleOffset = 0;
     bool cycleCounterOn = false;
-    std::uint32_t cycleCounter = 0;
-    // The instruction being executed: its address, where execution goes on, its encoding.
+    std::uint32_t cycleCounterValue = 0;
+    std::uint64_t cycleCounterMark = 0;
+    // The instruction being executed: its address and where execution goes on.
     std::uint32_t currentPc = 0;
     std::uint32_t nextPc = 0;
-    std::uint32_t currentEncoding = 0;
+    // Where an instruction that cannot be kept in the code cache is decoded.
+    ZEZARDecodedInstruction scratch;
 };
