@@ -262,7 +262,7 @@ int hexToBytes(const char *text, unsigned char *output, int count, int maximum)
     int produced = 0;
     bool started = false;
     int current = 0;
-    auto emit = [&](int byte) {
+    auto putByte = [&](int byte) {
         if (output)
             output[produced] = static_cast<unsigned char>(byte);
         ++produced;
@@ -274,17 +274,17 @@ int hexToBytes(const char *text, unsigned char *output, int count, int maximum)
         int digit;
         if (hexDigitValue(text[i], &digit)) {
             if (started) {
-                emit(current * 16 + digit);
+                putByte(current * 16 + digit);
             } else {
                 current = digit;
                 started = true;
             }
         } else if (started) {
-            emit(current);
+            putByte(current);
         }
     }
     if (started && (maximum < 0 || produced < maximum))
-        emit(current);
+        putByte(current);
     return produced;
 }
 

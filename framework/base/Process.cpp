@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -355,11 +356,11 @@ int Process::wait()
     return result;
 }
 
-bool Process::pollOutput(int &status)
+bool Process::pollOutput(int &status, int timeout)
 {
     if (running) {
         pollfd fds[2] = {{outputPipe, POLLIN, 0}, {errorPipe, POLLIN, 0}};
-        int ready = ::poll(fds, 2, 100);
+        int ready = ::poll(fds, 2, std::max(timeout, 0));
         for (int channel = 0; channel < 2 && ready > 0; ++channel) {
             // A bounded number of reads, so a child that writes without pause cannot hold us.
             if (fds[channel].fd >= 0 && fds[channel].revents != 0 && !drainChannel(channel, 64))
@@ -497,22 +498,40 @@ int ProcessSet::add(Process *process)
     return static_cast<int>(processes.size());
 }
 
-void ProcessSet::wait(int timeout)
+int ProcessSet::wait(int timeout)
 {
     std::vector<pollfd> fds;
+    std::vector<int> exitDescriptors;
+    bool blind = false;
     for (Process *process : processes) {
-        if (process->pid == 0)
+        if (process->pid == 0 || !process->running)
             continue;
         for (int fd : {process->outputPipe, process->errorPipe}) {
             if (fd >= 0)
                 fds.push_back({fd, POLLIN, 0});
         }
+        // The pipes close before the child can be reaped, and a child may have none: a process
+        // descriptor becomes readable once the child has ended.
+        int exitFd = -1;
+#ifdef SYS_pidfd_open
+        exitFd = static_cast<int>(::syscall(SYS_pidfd_open, process->pid, 0));
+#endif
+        if (exitFd >= 0) {
+            exitDescriptors.push_back(exitFd);
+            fds.push_back({exitFd, POLLIN, 0});
+        } else {
+            blind = true;
+        }
     }
-    if (fds.empty())
-        return;
-    const int ready = ::poll(fds.data(), fds.size(), timeout);
-    if (ready == 0)
-        std::printf("poll timeout\n");
-    else if (ready < 0)
-        std::printf("poll error: %d\n", errno);
+    if (fds.empty() && !blind)
+        return 0;
+    // Without a process descriptor the end of a child can only be seen by looking again soon.
+    const int limit = blind ? std::min(std::max(timeout, 0), 5) : timeout;
+    int ready;
+    do {
+        ready = ::poll(fds.data(), fds.size(), limit);
+    } while (ready < 0 && errno == EINTR);
+    for (int fd : exitDescriptors)
+        ::close(fd);
+    return ready;
 }

@@ -21,8 +21,9 @@ public:
     // be started.
     int start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
               bool capture);
-    // Drives a run started with capture and without wait: true while the child runs.
-    bool pollOutput(int &status);
+    // Drives a run started with capture and without wait: true while the child runs. Waits
+    // up to timeout milliseconds for output; 0 only looks.
+    bool pollOutput(int &status, int timeout = 100);
     // SIGHUP to the child's process group, only while the child is ours and not yet reaped.
     void kill();
     // Blocking wait for the child without its status; answers waitpid's result.
@@ -82,7 +83,9 @@ public:
 
     // Appends and answers the new count; a set already at its capacity stays unchanged.
     int add(Process *process);
-    void wait(int timeout);
+    // Returns as soon as a child has output or has ended, or after timeout milliseconds;
+    // answers the number of ready channels (0 on timeout, -1 on a failed poll).
+    int wait(int timeout);
 
 private:
     std::vector<Process *> processes;

@@ -2,11 +2,14 @@
 
 #include "base/ProductIdentity.h"
 #include "editor/PunctuationProvider.h"
+#include "project/ProjectElementWatcher.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 ProjectSystem *projectSystem = nullptr;
 
@@ -406,6 +409,8 @@ void ProjectSystem::clearPropertyChangeLog()
 
 void ProjectSystem::forgetElement(const ProjectElement *element)
 {
+    for (ProjectElementWatcher *watcher : std::as_const(m_elementWatchers))
+        watcher->elementDestroyed(element);
     if (m_propertyChangeLog.isEmpty())
         return;
     m_propertyChangeLog.removeIf([element](const PropertyChangeRecord &record) {
@@ -567,6 +572,5 @@ bool ProjectSystem::canAnalyze(const ProjectElement *, const QString &) const
 QString ProjectSystem::intermediateFilePath(const ProjectElement *node, const QString &configuration,
                                             const QString &fileName)
 {
-    const BuildMacroMap macros = buildMacros(node, configuration);
-    return macros.value(QStringLiteral("IntDir")) + QLatin1Char('/') + fileName;
+    return intermediateDirectory(const_cast<ProjectElement *>(node), configuration) + QLatin1Char('/') + fileName;
 }

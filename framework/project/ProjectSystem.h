@@ -14,8 +14,13 @@
 #include <memory>
 #include <vector>
 
+class Builder;
+class Idler;
+class MemoryRangeList;
 class PackageArchive;
+class ProjectElementWatcher;
 class PropertyClass;
+struct BuildListItem;
 class PropertyValueGroupClass;
 class PropertyValueGroupFile;
 class PropertyValueGroupFileRegistry;
@@ -339,6 +344,190 @@ private:
     // Made on first use; shared_ptr so this header needs no complete type.
     std::shared_ptr<class MemoryMapCache> m_memoryMapCache;
     // --- end of memory maps ---
+
+
+    // ==== Build engine ======================================================================
+    // What each node builds and makes, the inputs and options of its steps, the up-to-date
+    // tests, the step generator, the build driver and the run of a build list. The toolchain
+    // hooks at the end have neutral defaults; a toolchain system overrides them. Implemented
+    // in the ProjectSystemBuild*.cpp files, BuildListMaker.cpp and BuildStepGenerator.cpp.
+public:
+    // The build kinds that projectType answers.
+    enum BuildKind {
+        NothingToBuild = 0,
+        ExcludedFromBuild = 1,
+        CompileC = 2,
+        CompileCpp = 3,
+        Assemble = 4,
+        InputAsIs = 5,
+        LinkExecutable = 7,
+        ArchiveLibrary = 8,
+        StageFiles = 9,
+        CombineFiles = 10,
+    };
+
+    // Run state of the current build; the driver clears both before each request.
+    bool buildFailed() const { return m_buildError; }
+    void setBuildFailed(bool failed) { m_buildError = failed; }
+    bool buildCancelled() const { return m_buildCancelled; }
+    void setBuildCancelled(bool cancelled) { m_buildCancelled = cancelled; }
+
+    // Holders of node pointers that must hear of a destroyed node.
+    void addElementWatcher(ProjectElementWatcher *watcher);
+    void removeElementWatcher(ProjectElementWatcher *watcher);
+
+    // Values by class name (empty for an unknown name), as stored and macro-expanded.
+    QString buildPropertyValue(const ProjectElement *node, const QString &name, const QString &configuration) const;
+    QString expandedPropertyValue(ProjectElement *node, const PropertyClass *propertyClass,
+                                  const QString &configuration);
+    QString expandedPropertyValue(ProjectElement *node, const QString &name, const QString &configuration);
+
+    // --- File names and directories of nodes (ProjectSystemBuildFiles.cpp) ---
+    QString fileName(ProjectElement *node, const QString &configuration);
+    QString fileDirectory(ProjectElement *node, const QString &configuration, bool absolute);
+    QString fileBaseName(ProjectElement *node, const QString &configuration, bool complete);
+    QString fileSuffix(ProjectElement *node, const QString &configuration, bool complete);
+    bool isInProjectDirectory(ProjectElement *node, const QString &configuration);
+    virtual QString nodeBaseDirectory(ProjectElement *node);
+    ProjectElement *findFileNode(ProjectElement *node, const QString &configuration, const QString &name);
+    QStringList filePaths(ProjectElement *node, const QString &configuration, bool withLinkInputs);
+    QStringList expandMacrosInList(ProjectElement *node, const QStringList &list, const QString &configuration);
+
+    // --- File kinds and per-file build names (ProjectSystemBuildFiles.cpp) ---
+    // The kind a file's type property, its name or its XML document type gives; toolchain
+    // systems answer fileType with it.
+    QString derivedFileType(ProjectElement *node, const QString &configuration);
+    virtual QStringList parserArguments(ProjectElement *node, const QString &configuration);
+    // Absolute, and made when it does not exist; the project directory when none is set.
+    virtual QString intermediateDirectory(ProjectElement *node, const QString &configuration);
+    virtual QString dependencyFileName(ProjectElement *node, const QString &configuration,
+                                       const QString &fileName, bool inIntermediateDirectory);
+    virtual int buildStepCount(ProjectElement *node, const QString &configuration, quint32 flags);
+    void collectBuildFileNames(ProjectElement *first, const QString &configuration, QStringList &list);
+    void partitionUnityFiles(ProjectElement *first, const QString &configuration, const QStringList &patterns,
+                             ProjectElementList &unityFiles, ProjectElementList &separateFiles);
+
+    // --- Build kinds and project kind predicates (ProjectSystemBuildKinds.cpp) ---
+    int projectType(ProjectElement *node, const QString &configuration);
+    virtual bool hasFileBuildStep(ProjectElement *node, const QString &configuration);
+    virtual bool isExcludedFromBuild(ProjectElement *node, const QString &configuration);
+    virtual bool isUnityBuildFolder(ProjectElement *node, const QString &configuration, quint32 flags);
+    ProjectElement *findFileOfType(ProjectElement *node, const QString &configuration, const QString &type);
+    virtual bool isExecutable(ProjectElement *node, const QString &configuration);
+    virtual bool isBuildable(ProjectElement *node, const QString &configuration);
+    virtual bool isCompilable(ProjectElement *node, const QString &configuration);
+    QString printfLibraryVariant(const ProjectElement *node, const QString &configuration) const;
+    QString scanfLibraryVariant(const ProjectElement *node, const QString &configuration) const;
+
+    // --- Output files (ProjectSystemBuildOutputs.cpp) ---
+    QString outputFileName(int kind, ProjectElement *node, const QString &configuration, bool absolute);
+    virtual QString outputFile(ProjectElement *node, const QString &configuration, bool absolute);
+    virtual void outputFiles(ProjectElement *node, const QString &configuration, QStringList &list);
+    void collectOutputFiles(ProjectElement *first, const QString &configuration, QStringList &list, bool absolute,
+                            bool noUnity);
+    bool mapFileName(ProjectElement *node, const QString &configuration, const QString &executable,
+                     QString &mapFile);
+    bool checkMapFile(ProjectElement *node, const QString &configuration, const QString &executable,
+                      Builder *builder, bool quiet);
+    bool additionalOutputFileName(ProjectElement *node, const QString &configuration, const QString &outputFile,
+                                  QString &fileName);
+    bool additionalOutputExists(ProjectElement *node, const QString &configuration, const QString &outputFile,
+                                Builder *builder, bool quiet);
+    void removeBuildFile(const QString &path, bool quiet, Builder *builder);
+    void removeExecutableOutputs(ProjectElement *node, const QString &configuration, const QString &executable,
+                                 bool quiet, Builder *builder);
+
+    // --- Linker files, property groups and memory segments (ProjectSystemBuildLinker.cpp) ---
+    bool linkerScriptFileName(ProjectElement *node, const QString &configuration, QString &fileName);
+    bool memoryMapFileName(ProjectElement *node, const QString &configuration, QString &fileName);
+    bool sectionPlacementFileName(ProjectElement *node, const QString &configuration, QString &fileName);
+    std::shared_ptr<class MemoryMap> loadMemoryMap(ProjectElement *node, const QString &configuration);
+    virtual bool memorySegments(ProjectElement *node, const QString &configuration, MemoryRangeList &ranges);
+    virtual std::shared_ptr<class MemoryMap> registerDefinitions(ProjectElement *node, const QString &configuration);
+    void flattenPropertyGroups(ProjectElement *node);
+    void appendPropertyGroupDefines(ProjectElement *node, const QString &configuration, QStringList &list,
+                                    bool withTarget);
+
+    // --- Build inputs and option lists (ProjectSystemBuildInputs.cpp) ---
+    QStringList collectListValues(const QString &prefix, ProjectElement *node, const PropertyClass *propertyClass,
+                                  const QString &configuration, bool expand, bool escapedSplit, bool quote);
+    QStringList userIncludeDirectories(ProjectElement *node, const QString &configuration, bool escapedSplit,
+                                       bool quote);
+    QString expandedPropertyValueWithMacros(ProjectElement *node, const PropertyClass *propertyClass,
+                                            const QString &configuration, const BuildMacroMap &overrides);
+    void appendToolOptions(const QList<PropertyClass *> &classes, ProjectElement *node,
+                           const QString &configuration, QStringList &words);
+    void runLinkerPatchCommand(ProjectElement *node, const QString &configuration, const QString &linkedFile,
+                               Builder *builder);
+    virtual QStringList additionalLinkInputs(ProjectElement *node, const QString &configuration);
+    virtual void linkInputs(ProjectElement *node, const QString &configuration, bool absolute, bool noUnity,
+                            bool withDependencies, QStringList &list);
+    bool localPropertyValueByName(const ProjectElement *node, const QString &configuration,
+                                  const QString &propertyName, QString &value, PropertyValueSourceList *hits) const;
+    // The headers an object depends on, from its dependency file.
+    virtual QStringList dependencyFileInputs(ProjectElement *node, const QString &configuration,
+                                             const QString &baseDirectory, const QString &objectPath);
+
+    // --- Tool definitions and step property sets (kept by the standard system) ---
+    virtual void loadToolDefinitions(ProjectElement *node, const QString &configuration);
+    virtual void unloadToolDefinitions();
+    virtual void addAssemblerToolPropertyClasses(ProjectElement *node, const QString &configuration,
+                                                 QList<PropertyClass *> &list);
+    virtual void addCompilerToolPropertyClasses(ProjectElement *node, const QString &configuration,
+                                                QList<PropertyClass *> &list);
+    virtual void addLinkerToolPropertyClasses(ProjectElement *node, const QString &configuration,
+                                              QList<PropertyClass *> &list);
+    virtual bool isStepPropertyClass(int stepKind, const PropertyClass *propertyClass) const;
+    virtual QList<const PropertyClass *> stepPropertyClasses(int stepKind) const;
+
+    // --- Up-to-date tests for properties (ProjectSystemBuildUpToDate.cpp) ---
+    // Also compares the step's property values with those recorded on disk for the output, so
+    // that a change made outside this process makes the output out of date too.
+    virtual bool propertiesUnchangedSince(ProjectElement *node, const QString &configuration, const QDateTime &time,
+                                          int stepKind, Builder *builder, bool quiet, const QString &outputPath);
+    bool optionFileUnchanged(ProjectElement *node, const QString &configuration, const QDateTime &time,
+                             const PropertyClass *propertyClass, Builder *builder, bool quiet);
+    bool propertyUnchanged(ProjectElement *node, const PropertyClass *propertyClass, const QString &configuration,
+                           const QDateTime &time, Builder *builder, bool quiet, bool fileFlag);
+    // Writes the step's property values for the output when they differ from the record, before
+    // the step's command runs.
+    void recordStepProperties(ProjectElement *node, const QString &configuration, int stepKind,
+                              const QString &outputPath);
+    void removeStepPropertiesRecord(ProjectElement *node, const QString &configuration, const QString &outputPath);
+
+    // --- Steps, driver and list run (BuildStepGenerator.cpp, ProjectSystemBuildDriver.cpp) ---
+    virtual bool buildProjectSteps(ProjectElement *node, const QString &configuration, Builder *builder,
+                                   Idler *idler, quint32 flags);
+    // Answers 0 up to date, 1 built, 2 failed, 3 terminated.
+    int build(ProjectElement *node, const QString &configuration, int builderCount, Builder *const *builders,
+              Idler *idler, quint32 flags, bool withDependencies, bool batch);
+    bool runBuildList(const QList<BuildListItem> &list, int builderCount, Builder *const *builders, Idler *idler);
+    virtual void runPreBuildCommand(ProjectElement *node, const QString &configuration, Builder *builder,
+                                    Idler *idler, bool force);
+    virtual void runPostBuildCommand(ProjectElement *node, const QString &configuration, Builder *builder,
+                                     Idler *idler, bool buildOccurred);
+
+    // --- Toolchain hooks ---
+    // Issues the command groups of one toolchain step on the builder: compile or assemble
+    // (kinds 2 to 4), link (7) or archive (8).
+    virtual void toolCommandLine(ProjectElement *node, const QString &configuration, int stepKind,
+                                 const QString &outputName, const QString &outputPath, const QStringList &inputs,
+                                 Builder *builder, quint32 flags, bool quiet, bool removeOutputs,
+                                 bool toolchainOption);
+    // Further files a toolchain step of the kind makes beside its output.
+    virtual void additionalOutputFiles(ProjectElement *node, const QString &configuration, int stepKind,
+                                       const QString &outputPath, QStringList &list);
+    virtual QString executableLinkInput(ProjectElement *project, const QString &configuration, bool absolute);
+    virtual QStringList compilerArguments(ProjectElement *node, const QString &configuration);
+    virtual bool forcesLinkerScriptFile(ProjectElement *node, const QString &configuration);
+
+private:
+    void runCustomCommand(ProjectElement *node, const QString &configuration, Builder *builder, Idler *idler,
+                          const QString &command, const QString &directory, const QString &title);
+
+    QList<ProjectElementWatcher *> m_elementWatchers;
+    bool m_buildCancelled = false;
+    // ==== end of build engine ================================================================
 
 public slots:
     void checkPackageDependencies();

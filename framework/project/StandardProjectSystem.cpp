@@ -709,18 +709,27 @@ void StandardProjectSystem::appendToolPropertyClass(ToolKind tool, std::unique_p
     if (!propertyClass || tool < 0 || tool >= ToolKindCount)
         return;
     PropertyClass *added = propertyClass.get();
-    m_toolPropertyClasses[tool].push_back(std::move(propertyClass));
+    m_ownedToolPropertyClasses.push_back(std::move(propertyClass));
     registerPropertyClass(added);
+    addToolPropertyClass(tool, added);
+}
+
+void StandardProjectSystem::addToolPropertyClass(ToolKind tool, PropertyClass *propertyClass)
+{
+    if (!propertyClass || tool < 0 || tool >= ToolKindCount)
+        return;
+    if (!m_toolPropertyClasses[tool].contains(propertyClass))
+        m_toolPropertyClasses[tool].append(propertyClass);
     switch (tool) {
     case AssemblerTool:
-        addPropertyClass(added, 4);
+        addPropertyClass(propertyClass, 4);
         break;
     case CompilerTool:
-        addPropertyClass(added, 2);
-        addPropertyClass(added, 3);
+        addPropertyClass(propertyClass, 2);
+        addPropertyClass(propertyClass, 3);
         break;
     case LinkerTool:
-        addPropertyClass(added, 7);
+        addPropertyClass(propertyClass, 7);
         break;
     case ToolKindCount:
         break;
@@ -729,12 +738,9 @@ void StandardProjectSystem::appendToolPropertyClass(ToolKind tool, std::unique_p
 
 QList<PropertyClass *> StandardProjectSystem::toolPropertyClasses(ToolKind tool) const
 {
-    QList<PropertyClass *> list;
     if (tool < 0 || tool >= ToolKindCount)
-        return list;
-    for (const auto &propertyClass : m_toolPropertyClasses[tool])
-        list.append(propertyClass.get());
-    return list;
+        return QList<PropertyClass *>();
+    return m_toolPropertyClasses[tool];
 }
 
 QList<PropertyClass *> StandardProjectSystem::retiredToolPropertyClasses() const
@@ -756,13 +762,13 @@ void StandardProjectSystem::replaceDefaultValue(PropertyClass *propertyClass, co
 void StandardProjectSystem::clearToolDefinitions()
 {
     m_toolDefinitionFile = QString();
-    for (auto &classes : m_toolPropertyClasses) {
-        for (auto &propertyClass : classes) {
-            unregisterPropertyClass(propertyClass.get());
-            m_retiredToolPropertyClasses.push_back(std::move(propertyClass));
-        }
-        classes.clear();
+    for (auto &propertyClass : m_ownedToolPropertyClasses) {
+        unregisterPropertyClass(propertyClass.get());
+        m_retiredToolPropertyClasses.push_back(std::move(propertyClass));
     }
+    m_ownedToolPropertyClasses.clear();
+    for (auto &classes : m_toolPropertyClasses)
+        classes.clear();
     // Latest first, so that a class replaced twice gets its original default back.
     for (auto saved = m_savedDefaults.crbegin(); saved != m_savedDefaults.crend(); ++saved)
         saved->first->setDefaultValue(saved->second);
@@ -882,8 +888,8 @@ void StandardProjectSystem::appendSharedCompilePropertyClasses(QList<PropertyCla
                           CompilePreBuildCommandOutputFileName, CompilePreBuildCommandWorkingDirectory,
                           CompilePostBuildCommand, CompilePostBuildCommandWorkingDirectory,
                           BuildDependencyFileName});
-    for (const auto &propertyClass : m_toolPropertyClasses[CompilerTool])
-        appendUnique(list, propertyClass.get());
+    for (PropertyClass *propertyClass : m_toolPropertyClasses[CompilerTool])
+        appendUnique(list, propertyClass);
 }
 
 void StandardProjectSystem::appendStandard(QList<PropertyClass *> &list,

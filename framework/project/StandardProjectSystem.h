@@ -222,6 +222,8 @@ public:
     // Takes a class the file declares for a tool: keeps it, registers it and files it into the
     // step kinds of that tool (assembler 4, compiler 2 and 3, linker 7).
     void appendToolPropertyClass(ToolKind tool, std::unique_ptr<PropertyClass> propertyClass);
+    // Files a class that is kept already into one more tool's list and step kinds.
+    void addToolPropertyClass(ToolKind tool, PropertyClass *propertyClass);
     QList<PropertyClass *> toolPropertyClasses(ToolKind tool) const;
     QList<PropertyClass *> retiredToolPropertyClasses() const;
     // Gives an existing class a default from the file, remembering the one it had.
@@ -230,6 +232,34 @@ public:
     void clearToolDefinitions();
 
     void closeSolution() override;
+
+    // --- Tool definition files and the page lists built on them (StandardProjectSystemTools.cpp) ---
+    void loadToolDefinitions(ProjectElement *node, const QString &configuration) override;
+    void unloadToolDefinitions() override;
+    void addAssemblerToolPropertyClasses(ProjectElement *node, const QString &configuration,
+                                         QList<PropertyClass *> &list) override;
+    void addCompilerToolPropertyClasses(ProjectElement *node, const QString &configuration,
+                                        QList<PropertyClass *> &list) override;
+    void addLinkerToolPropertyClasses(ProjectElement *node, const QString &configuration,
+                                      QList<PropertyClass *> &list) override;
+    bool isStepPropertyClass(int stepKind, const PropertyClass *propertyClass) const override;
+    QList<const PropertyClass *> stepPropertyClasses(int stepKind) const override;
+    // Moves the options of the node's own additional options that the class maps from one of
+    // its values into the class; true when anything moved.
+    bool adoptAdditionalOptions(ProjectElement *node, const QString &configuration, const PropertyClass *toolClass,
+                                const PropertyClass *optionsClass);
+    void addCommonCompilePropertyClasses(ProjectElement *node, const QString &configuration,
+                                         QList<PropertyClass *> &list);
+    void addStandardLinkerPropertyClasses(ProjectElement *node, const QString &configuration,
+                                          QList<PropertyClass *> &list);
+    virtual void addProjectPropertyClasses(ProjectElement *node, const QString &configuration,
+                                           QList<PropertyClass *> &list, const QString &projectType);
+
+private:
+    void appendNamed(QList<PropertyClass *> &list, std::initializer_list<const char *> names) const;
+    void appendToolClasses(ToolKind tool, QList<PropertyClass *> &list) const;
+
+public:
 
     // --- The classes that apply to a node, per kind of step; each skips classes in the list ---
     virtual void appendCompilerPropertyClasses(const ProjectElement *node, const QString &configuration,
@@ -254,7 +284,9 @@ private:
     std::array<std::unique_ptr<PropertyClass>, StandardPropertyCount> m_standardProperties;
     std::array<std::unique_ptr<MacroPropertyClass>, externalCommandMacroCount> m_externalCommandMacros;
     QList<PropertyClass *> m_declaredProperties;
-    std::array<std::vector<std::unique_ptr<PropertyClass>>, ToolKindCount> m_toolPropertyClasses;
+    std::array<QList<PropertyClass *>, ToolKindCount> m_toolPropertyClasses;
+    // Every class of the loaded tool definitions, whatever tools it names.
+    std::vector<std::unique_ptr<PropertyClass>> m_ownedToolPropertyClasses;
     std::array<std::set<const PropertyClass *>, stepKindCount> m_stepKindProperties;
     QString m_toolDefinitionFile;
     std::vector<std::unique_ptr<PropertyClass>> m_retiredToolPropertyClasses;

@@ -2,6 +2,7 @@
 
 #include "base/TextFormatting.h"
 #include "packages/PackageArchive.h"
+#include "packages/PackageArchiveFile.h"
 #include "properties/PropertyValue.h"
 #include "properties/PropertyValueList.h"
 
@@ -238,15 +239,15 @@ TEST_F(ProjectSystemFilesTest, ArchiveTakesFilesInsideTheBaseFolderOnly)
     PackageArchive archive;
     system->addFilesToArchive(root + QStringLiteral("/src"), solution, archive);
     QStringList members;
-    for (int i = 0; i < archive.memberCount(); ++i)
-        members.append(archive.member(i).name);
+    for (const PackageArchiveFile *member : archive.files())
+        members.append(member->name());
     EXPECT_EQ(members, QStringList{QStringLiteral("main.c")}) << members.join(' ').toStdString();
 
     PackageArchive whole;
     system->addFilesToArchive(root, solution, whole);
     members.clear();
-    for (int i = 0; i < whole.memberCount(); ++i)
-        members.append(whole.member(i).name);
+    for (const PackageArchiveFile *member : whole.files())
+        members.append(member->name());
     EXPECT_EQ(members, (QStringList{QStringLiteral("Demo.emProject"), QStringLiteral("src/main.c"),
                                     QStringLiteral("outside/x.c")}));
 }

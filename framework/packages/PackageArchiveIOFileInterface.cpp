@@ -1,0 +1,3 @@
+#include "packages/PackageArchiveIOFileInterface.h"
+
+PackageArchiveIOFileInterface::~PackageArchiveIOFileInterface() = default;
