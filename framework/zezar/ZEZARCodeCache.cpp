@@ -3,7 +3,9 @@
 #include <functional>
 
 ZEZARCodeCache::ZEZARCodeCache()
+    : discardedCounts(std::make_unique<std::uint32_t[]>(chunkBytes))
 {
+    empty.counts = discardedCounts.get();
     recent.fill(&empty);
 }
 ZEZARCodeCache::~ZEZARCodeCache() = default;

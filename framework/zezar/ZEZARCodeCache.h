@@ -41,7 +41,7 @@ public:
             return page;
         return findSlow(chunk);
     }
-    // The page of no chunk: no decoded instructions, no counts.
+    // The page of no chunk: no decoded instructions; its counts go nowhere.
     Page *none() { return &empty; }
     Page *create(std::uint32_t address, const std::uint8_t *host, std::uint32_t *counts);
 
@@ -54,6 +54,7 @@ private:
     Page *findSlow(std::uint32_t chunk);
 
     Page empty;
+    std::unique_ptr<std::uint32_t[]> discardedCounts;
     std::array<Page *, 64> recent{};
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages;
     std::map<const std::uint8_t *, Page *> byHost;

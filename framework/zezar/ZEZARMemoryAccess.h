@@ -46,6 +46,24 @@ public:
     // Forget the write translations: a chunk may have become code.
     void flushWrites();
 
+    // The host bytes of a size-byte access when the translation cache holds them, else null.
+    const std::uint8_t *readPointer(std::uint32_t address, std::uint32_t size) const
+    {
+        const std::uint32_t chunk = address >> chunkShift;
+        const Translation &t = reads[chunk & (tableSize - 1)];
+        if (t.chunk == chunk && (address & (chunkBytes - 1)) <= chunkBytes - size)
+            return t.host + (address & (chunkBytes - 1));
+        return nullptr;
+    }
+    std::uint8_t *writePointer(std::uint32_t address, std::uint32_t size) const
+    {
+        const std::uint32_t chunk = address >> chunkShift;
+        const Translation &t = writes[chunk & (tableSize - 1)];
+        if (t.chunk == chunk && (address & (chunkBytes - 1)) <= chunkBytes - size)
+            return t.host + (address & (chunkBytes - 1));
+        return nullptr;
+    }
+
     template <typename T>
     bool load(std::uint32_t address, T &value)
     {

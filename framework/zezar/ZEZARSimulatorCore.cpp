@@ -4,6 +4,7 @@
 #include "zezar/ZEZARTargetState.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -211,13 +212,17 @@ inline const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetch(std::uint32_t pc
         if (entry.execute)
             return &entry;
     }
-    return fetchSlow(pc, page);
+    const ZEZARDecodedInstruction *instruction = fetchSlow(pc);
+    page = fetchedPage;
+    return instruction;
 }
 
 // Decodes the instruction at pc into its code page, or into the scratch record where it
 // cannot be kept; null when the hart stops before it (nothing mapped, a jump to itself).
-const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetchSlow(std::uint32_t pc, ZEZARCodeCache::Page *&page)
+// fetchedPage becomes the page that counts the instruction.
+const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetchSlow(std::uint32_t pc)
 {
+    ZEZARCodeCache::Page *&page = fetchedPage;
     if (pc & 1) {
         page = code.none();
     } else {
@@ -244,9 +249,13 @@ const ZEZARDecodedInstruction *ZEZARSimulatorCore::fetchSlow(std::uint32_t pc, Z
         }
     }
     std::uint8_t bytes[4];
-    if (!bus.readBlock(pc, 4, bytes))
+    if (!bus.readBlock(pc, 4, bytes) || !decodeAt(pc, bytes, scratch))
         return nullptr;
-    return decodeAt(pc, bytes, scratch) ? &scratch : nullptr;
+    // Without a page of its own the instruction is counted here (it runs now) and the
+    // count of the step goes to the page of no chunk.
+    if (page == code.none())
+        s.counts.increment(pc);
+    return &scratch;
 }
 
 // The per-instruction part of a step; false when nothing ran (the hart stopped before it).
@@ -265,10 +274,7 @@ __attribute__((always_inline)) inline bool ZEZARSimulatorCore::execute(ZEZARCode
     s.x[0] = 0;
     s.programCounter = nextPc;
     s.trace.record(pc);
-    if (page->counts)
-        ++page->counts[pc & (ZEZARCodeCache::chunkBytes - 1)];
-    else
-        s.counts.increment(pc);
+    ++page->counts[pc & (ZEZARCodeCache::chunkBytes - 1)];
     ++s.instructions;
     return true;
 }
@@ -497,6 +503,44 @@ void ZEZARSimulatorCore::illegalInstruction()
     takeTrap(causeIllegalInstruction);
 }
 
+// Loads and stores: the translated case inline, everything else out of line.
+template <typename T>
+inline void ZEZARSimulatorCore::loadInto(std::uint32_t rd, std::uint32_t address)
+{
+    if (const std::uint8_t *host = bus.readPointer(address, sizeof(T))) {
+        T value;
+        std::memcpy(&value, host, sizeof(T));
+        setReg(rd, static_cast<std::uint32_t>(value));
+        return;
+    }
+    loadIntoSlow<T>(rd, address);
+}
+
+template <typename T>
+void ZEZARSimulatorCore::loadIntoSlow(std::uint32_t rd, std::uint32_t address)
+{
+    using Unsigned = std::make_unsigned_t<T>;
+    Unsigned value = 0;
+    if (bus.load(address, value))
+        setReg(rd, static_cast<std::uint32_t>(static_cast<T>(value)));
+}
+
+template <typename T>
+inline void ZEZARSimulatorCore::storeFrom(std::uint32_t address, T value)
+{
+    if (std::uint8_t *host = bus.writePointer(address, sizeof(T))) {
+        std::memcpy(host, &value, sizeof(T));
+        return;
+    }
+    storeFromSlow<T>(address, value);
+}
+
+template <typename T>
+void ZEZARSimulatorCore::storeFromSlow(std::uint32_t address, T value)
+{
+    bus.store(address, value);
+}
+
 inline std::uint32_t ZEZARSimulatorCore::reg(std::uint32_t n) const
 {
     return s.x[n & 31];
@@ -517,7 +561,7 @@ inline void ZEZARSimulatorCore::branchIf(bool taken, std::int32_t offset)
 // Every 32-bit store: a breakpoint at the address acts as a data watch.
 void ZEZARSimulatorCore::storeWord(std::uint32_t address, std::uint32_t value)
 {
-    bus.store(address, value);
+    storeFrom(address, value);
     if (s.breakpoints.count() != 0 && s.breakpoints.contains(address))
         halt();
 }
@@ -591,47 +635,37 @@ void ZEZARSimulatorCore::bgeu(std::uint32_t rs1, std::uint32_t rs2, std::int32_t
 
 void ZEZARSimulatorCore::lb(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
 {
-    std::uint8_t value = 0;
-    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
-        setReg(rd, static_cast<std::uint32_t>(static_cast<std::int8_t>(value)));
+    loadInto<std::int8_t>(rd, reg(rs1) + static_cast<std::uint32_t>(offset));
 }
 
 void ZEZARSimulatorCore::lh(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
 {
-    std::uint16_t value = 0;
-    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
-        setReg(rd, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)));
+    loadInto<std::int16_t>(rd, reg(rs1) + static_cast<std::uint32_t>(offset));
 }
 
 void ZEZARSimulatorCore::lw(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
 {
-    std::uint32_t value = 0;
-    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
-        setReg(rd, value);
+    loadInto<std::uint32_t>(rd, reg(rs1) + static_cast<std::uint32_t>(offset));
 }
 
 void ZEZARSimulatorCore::lbu(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
 {
-    std::uint8_t value = 0;
-    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
-        setReg(rd, value);
+    loadInto<std::uint8_t>(rd, reg(rs1) + static_cast<std::uint32_t>(offset));
 }
 
 void ZEZARSimulatorCore::lhu(std::uint32_t rd, std::int32_t offset, std::uint32_t rs1)
 {
-    std::uint16_t value = 0;
-    if (bus.load(reg(rs1) + static_cast<std::uint32_t>(offset), value))
-        setReg(rd, value);
+    loadInto<std::uint16_t>(rd, reg(rs1) + static_cast<std::uint32_t>(offset));
 }
 
 void ZEZARSimulatorCore::sb(std::uint32_t rs2, std::int32_t offset, std::uint32_t rs1)
 {
-    bus.store(reg(rs1) + static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(reg(rs2)));
+    storeFrom(reg(rs1) + static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(reg(rs2)));
 }
 
 void ZEZARSimulatorCore::sh(std::uint32_t rs2, std::int32_t offset, std::uint32_t rs1)
 {
-    bus.store(reg(rs1) + static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(reg(rs2)));
+    storeFrom(reg(rs1) + static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(reg(rs2)));
 }
 
 void ZEZARSimulatorCore::sw(std::uint32_t rs2, std::int32_t offset, std::uint32_t rs1)

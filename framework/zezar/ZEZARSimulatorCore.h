@@ -77,7 +77,7 @@ private:
     void beforeRead(int range) override;
     void afterWrite(int range) override;
     const ZEZARDecodedInstruction *fetch(std::uint32_t pc, ZEZARCodeCache::Page *&page);
-    const ZEZARDecodedInstruction *fetchSlow(std::uint32_t pc, ZEZARCodeCache::Page *&page);
+    const ZEZARDecodedInstruction *fetchSlow(std::uint32_t pc);
     bool decodeAt(std::uint32_t pc, const std::uint8_t *bytes, ZEZARDecodedInstruction &instruction);
     void resolveTimer();
     void takeInterrupt(std::uint32_t pending);
@@ -92,6 +92,14 @@ private:
     void jumpTo(std::uint32_t target) { nextPc = target; }
     void branchIf(bool taken, std::int32_t offset);
     void storeWord(std::uint32_t address, std::uint32_t value);
+    template <typename T>
+    void loadInto(std::uint32_t rd, std::uint32_t address);
+    template <typename T>
+    [[gnu::noinline]] void loadIntoSlow(std::uint32_t rd, std::uint32_t address);
+    template <typename T>
+    void storeFrom(std::uint32_t address, T value);
+    template <typename T>
+    [[gnu::noinline]] void storeFromSlow(std::uint32_t address, T value);
     template <typename Operation>
     void atomic(std::uint32_t rd, std::uint32_t rs1, std::uint32_t rs2, Operation operation);
 
@@ -132,6 +140,8 @@ private:
     // The instruction being executed: its address and where execution goes on.
     std::uint32_t currentPc = 0;
     std::uint32_t nextPc = 0;
-    // Where an instruction that cannot be kept in the code cache is decoded.
+    // Where an instruction that cannot be kept in the code cache is decoded, and the page
+    // that counts the instruction fetchSlow found.
     ZEZARDecodedInstruction scratch;
+    ZEZARCodeCache::Page *fetchedPage = nullptr;
 };
