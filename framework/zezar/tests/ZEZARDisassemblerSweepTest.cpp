@@ -20,9 +20,8 @@ namespace {
 class ObjdumpForm
 {
 public:
-    ObjdumpForm(std::uint32_t address, std::uint32_t encoding, QString mnemonic, QStringList operands)
-        : at(address)
-        , word(encoding)
+    ObjdumpForm(std::uint32_t encoding, QString mnemonic, QStringList operands)
+        : word(encoding)
         , name(std::move(mnemonic))
         , ops(std::move(operands))
     {
@@ -210,7 +209,6 @@ private:
         return joined();
     }
 
-    std::uint32_t at;
     std::uint32_t word;
     QString name;
     QStringList ops;
@@ -258,7 +256,7 @@ Comparison compare(const QString &listing)
         // Commas separate operands; none appears inside one.
         for (const QString &part : operandText.split(',', Qt::SkipEmptyParts))
             operands.append(part.trimmed());
-        const ObjdumpForm form(address, encoding, m.captured(3), operands);
+        const ObjdumpForm form(encoding, m.captured(3), operands);
         ++result.instructions;
         result.mnemonics.insert(m.captured(3));
         const QString expected = form.text();

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::uint32_t mstatus = 0x300;
-constexpr std::uint32_t mie = 0x304;
 constexpr std::uint32_t mtvec = 0x305;
 constexpr std::uint32_t mepc = 0x341;
 constexpr std::uint32_t mcause = 0x342;
@@ -20,7 +19,6 @@ constexpr std::uint32_t mtval = 0x343;
 constexpr std::uint32_t mip = 0x344;
 constexpr std::uint32_t mcycle = 0xB00;
 constexpr std::uint32_t minstret = 0xB02;
-constexpr std::uint32_t fcsr = 0x003;
 
 // Small assembly programs on the hart: each starts at _start and usually ends in ebreak.
 class SimulatorCore : public TemporaryFolderTest
