@@ -363,6 +363,32 @@ TEST_F(SimulatorCore, AnyWriteOfTheComparatorRecomputesMtip)
     }
 }
 
+TEST_F(SimulatorCore, MachineTimerCountsInstructions)
+{
+    ASSERT_TRUE(load("li t0, 0x0200BFF8\nlw a0, 0(t0)\nnop\nnop\nlw a1, 0(t0)\nli t1, 100\nsw t1, 0(t0)\n"
+                     "lw a2, 0(t0)\nlw a3, 4(t0)\ncsrr a4, time\nebreak"));
+    ASSERT_TRUE(runToStop(100));
+    EXPECT_EQ(x(11) - x(10), 3u);
+    EXPECT_EQ(x(12), 101u);
+    EXPECT_EQ(x(13), 0u);
+    EXPECT_EQ(x(14), 103u);
+    // The debugger sees the current value too.
+    EXPECT_EQ(hart->word(SimulatedHart::timerAddress), 105u);
+    const std::uint8_t zero[8] = {};
+    ASSERT_TRUE(hart->core.writeMemory(SimulatedHart::timerAddress, 8, zero));
+    EXPECT_EQ(hart->word(SimulatedHart::timerAddress), 0u);
+}
+
+TEST_F(SimulatorCore, NoTimerOutsideMemory)
+{
+    ASSERT_TRUE(load("li t0, 0x80\ncsrw mie, t0\ncsrsi mstatus, 8\nnop\nnop\ncsrr a0, time\ncsrr a1, mip\nebreak",
+                     {"RWX 0x80000000 0x100000"}));
+    ASSERT_TRUE(runToStop(100));
+    EXPECT_EQ(x(10), 0u);
+    EXPECT_EQ(x(11), 0u);
+    EXPECT_EQ(csr(mcause), 0u);
+}
+
 TEST_F(SimulatorCore, ExceptionsEnterAtTheBaseInVectoredMode)
 {
     struct Trap
