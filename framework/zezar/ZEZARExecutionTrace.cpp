@@ -5,18 +5,18 @@ ZEZARExecutionTrace::ZEZARExecutionTrace()
 {
 }
 
-void ZEZARExecutionTrace::clear()
+void ZEZARExecutionTrace::clear(std::uint64_t sequence)
 {
-    recorded = 0;
+    start = sequence;
     cursor = 0;
     remaining = 0;
 }
 
-std::uint32_t ZEZARExecutionTrace::begin()
+std::uint32_t ZEZARExecutionTrace::begin(std::uint64_t sequence)
 {
-    const bool wrapped = recorded >= capacity;
-    remaining = wrapped ? capacity : static_cast<std::uint32_t>(recorded);
-    cursor = wrapped ? static_cast<std::uint32_t>(recorded & (capacity - 1)) : 0;
+    const std::uint64_t recorded = sequence - start;
+    remaining = recorded < capacity ? static_cast<std::uint32_t>(recorded) : capacity;
+    cursor = static_cast<std::uint32_t>((sequence - remaining) & (capacity - 1));
     return remaining;
 }
 

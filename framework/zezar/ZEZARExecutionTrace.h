@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-// The ring of the most recent instruction addresses. Its storage is allocated once, so
-// recording never allocates.
+// The ring of the most recent instruction addresses, placed by the instruction's sequence
+// number (the instruction count before it ran). Its storage is allocated once, so recording
+// never allocates.
 class ZEZARExecutionTrace
 {
 public:
@@ -12,18 +13,19 @@ public:
 
     ZEZARExecutionTrace();
 
-    void record(std::uint32_t address) { ring[recorded++ & (capacity - 1)] = address; }
-    void clear();
+    void record(std::uint64_t sequence, std::uint32_t address) { ring[sequence & (capacity - 1)] = address; }
+    // Forgets what was recorded before the instruction with this sequence number.
+    void clear(std::uint64_t sequence);
 
-    // The number of recorded addresses; the cursor goes to the oldest.
-    std::uint32_t begin();
+    // The number of recorded addresses, given the sequence number of the next instruction;
+    // the cursor goes to the oldest.
+    std::uint32_t begin(std::uint64_t sequence);
     // The next address, oldest first; 0 after the newest.
     std::uint32_t nextAddress();
 
 private:
     std::unique_ptr<std::uint32_t[]> ring;
-    // Addresses recorded since the last clear; the ring holds the newest of them.
-    std::uint64_t recorded = 0;
+    std::uint64_t start = 0;
     std::uint32_t cursor = 0;
     std::uint32_t remaining = 0;
 };

@@ -269,11 +269,11 @@ __attribute__((always_inline)) inline bool ZEZARSimulatorCore::execute(ZEZARCode
         return false;
     }
     currentPc = pc;
-    nextPc = pc + instruction->length;
+    // The pc moves on before the instruction runs; jumps and traps set it again.
+    s.programCounter = pc + instruction->length;
     instruction->execute(*this, *instruction);
     s.x[0] = 0;
-    s.programCounter = nextPc;
-    s.trace.record(pc);
+    s.trace.record(s.instructions, pc);
     ++page->counts[pc & (ZEZARCodeCache::chunkBytes - 1)];
     ++s.instructions;
     return true;
@@ -539,6 +539,11 @@ template <typename T>
 void ZEZARSimulatorCore::storeFromSlow(std::uint32_t address, T value)
 {
     bus.store(address, value);
+}
+
+inline void ZEZARSimulatorCore::jumpTo(std::uint32_t target)
+{
+    s.programCounter = target;
 }
 
 inline std::uint32_t ZEZARSimulatorCore::reg(std::uint32_t n) const

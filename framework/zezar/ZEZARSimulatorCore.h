@@ -89,7 +89,7 @@ private:
 
     std::uint32_t reg(std::uint32_t n) const;
     void setReg(std::uint32_t n, std::uint32_t value);
-    void jumpTo(std::uint32_t target) { nextPc = target; }
+    void jumpTo(std::uint32_t target);
     void branchIf(bool taken, std::int32_t offset);
     void storeWord(std::uint32_t address, std::uint32_t value);
     template <typename T>
@@ -137,9 +137,8 @@ private:
     bool cycleCounterOn = false;
     std::uint32_t cycleCounterValue = 0;
     std::uint64_t cycleCounterMark = 0;
-    // The instruction being executed: its address and where execution goes on.
+    // The address of the instruction being executed.
     std::uint32_t currentPc = 0;
-    std::uint32_t nextPc = 0;
     // Where an instruction that cannot be kept in the code cache is decoded, and the page
     // that counts the instruction fetchSlow found.
     ZEZARDecodedInstruction scratch;

@@ -73,7 +73,7 @@ void ZEZARTargetState::clearState()
     f.fill(0);
     csr.fill(0);
     breakpoints.clear();
-    trace.clear();
-    counts.clear();
     instructions = 0;
+    trace.clear(instructions);
+    counts.clear();
 }

@@ -54,9 +54,9 @@ public:
     void forgetBreakpoints() { breakpoints.clear(); }
     const ZEZARBreakpointTable &breakpointTable() const { return breakpoints; }
 
-    std::uint32_t beginTrace() { return trace.begin(); }
+    std::uint32_t beginTrace() { return trace.begin(instructions); }
     std::uint32_t nextTrace() { return trace.nextAddress(); }
-    void clearTrace() { trace.clear(); }
+    void clearTrace() { trace.clear(instructions); }
     void beginExecutionCounts() { counts.begin(); }
     bool nextExecutionCount(std::uint32_t &address, std::uint32_t &count) { return counts.next(address, count); }
     std::uint64_t instructionCount() const { return instructions; }

@@ -127,21 +127,23 @@ TEST(ZEZARTargetState, RegistersAndNanBoxing)
 TEST(ZEZARTargetState, TraceKeepsTheNewestAddresses)
 {
     ZEZARExecutionTrace trace;
-    EXPECT_EQ(trace.begin(), 0u);
+    std::uint64_t sequence = 7;
+    trace.clear(sequence);
+    EXPECT_EQ(trace.begin(sequence), 0u);
     EXPECT_EQ(trace.nextAddress(), 0u);
     for (std::uint32_t i = 1; i <= 3; ++i)
-        trace.record(0x100 * i);
-    ASSERT_EQ(trace.begin(), 3u);
+        trace.record(sequence++, 0x100 * i);
+    ASSERT_EQ(trace.begin(sequence), 3u);
     EXPECT_EQ(trace.nextAddress(), 0x100u);
     EXPECT_EQ(trace.nextAddress(), 0x200u);
     EXPECT_EQ(trace.nextAddress(), 0x300u);
     EXPECT_EQ(trace.nextAddress(), 0u);
 
-    trace.clear();
+    trace.clear(sequence);
     const std::uint32_t total = ZEZARExecutionTrace::capacity + 5;
     for (std::uint32_t i = 1; i <= total; ++i)
-        trace.record(i);
-    ASSERT_EQ(trace.begin(), ZEZARExecutionTrace::capacity);
+        trace.record(sequence++, i);
+    ASSERT_EQ(trace.begin(sequence), ZEZARExecutionTrace::capacity);
     EXPECT_EQ(trace.nextAddress(), 6u);
     std::uint32_t last = 0;
     for (std::uint32_t i = 1; i < ZEZARExecutionTrace::capacity; ++i)
