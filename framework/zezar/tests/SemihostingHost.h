@@ -4,6 +4,7 @@
 #include "zezar/ZEZARTargetState.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Serves the semihosting requests of a program on the hart, as a debugger does after the hart
@@ -11,10 +12,22 @@
 class SemihostingHost
 {
 public:
-    SemihostingHost(ZEZARTargetState &state, ZEZARSimulatorCore &core)
+    using Read = std::function<bool(std::uint32_t address, std::uint32_t length, std::uint8_t *buffer)>;
+    using Write = std::function<bool(std::uint32_t address, std::uint32_t length, const std::uint8_t *data)>;
+
+    SemihostingHost(ZEZARTargetState &state, Read read, Write write)
         : s(state)
-        , hart(core)
+        , readMemory(std::move(read))
+        , writeMemory(std::move(write))
     {
+    }
+
+    SemihostingHost(ZEZARTargetState &state, ZEZARSimulatorCore &core)
+        : SemihostingHost(
+              state, [&core](std::uint32_t a, std::uint32_t n, std::uint8_t *b) { return core.readMemory(a, n, b); },
+              [&core](std::uint32_t a, std::uint32_t n, const std::uint8_t *d) { return core.writeMemory(a, n, d); })
+    {
+        hart = &core;
     }
 
     // Whether the stop was a request (then it was served and the program may go on).
@@ -32,11 +45,11 @@ public:
     // Runs until the program exits, stops for another reason or the instruction budget is spent.
     bool runToExit(std::uint64_t budget)
     {
-        while (!exited && s.instructionCount() < budget) {
-            hart.go();
-            while (!hart.run(ZEZARSimulatorCore::burstLength) && s.instructionCount() < budget) {
+        while (hart && !exited && s.instructionCount() < budget) {
+            hart->go();
+            while (!hart->run(ZEZARSimulatorCore::burstLength) && s.instructionCount() < budget) {
             }
-            if (!hart.isStopped() || !serve())
+            if (!hart->isStopped() || !serve())
                 break;
         }
         return exited;
@@ -64,7 +77,7 @@ private:
     std::uint32_t word(std::uint32_t address)
     {
         std::uint8_t b[4] = {};
-        if (!hart.readMemory(address, 4, b))
+        if (!readMemory(address, 4, b))
             return 0;
         return static_cast<std::uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24));
     }
@@ -78,7 +91,7 @@ private:
     std::string bytes(std::uint32_t address, std::uint32_t length)
     {
         std::string text(length, '\0');
-        hart.readMemory(address, length, reinterpret_cast<std::uint8_t *>(text.data()));
+        readMemory(address, length, reinterpret_cast<std::uint8_t *>(text.data()));
         return text;
     }
 
@@ -121,7 +134,7 @@ private:
                 return length;
             std::uint32_t n = 0;
             for (; n < length && featuresPosition < sizeof features; ++n, ++featuresPosition)
-                hart.writeMemory(word(parameter + 4) + n, 1, &features[featuresPosition]);
+                writeMemory(word(parameter + 4) + n, 1, &features[featuresPosition]);
             return length - n;
         }
         case isTty: return word(parameter) <= 3 ? 1 : 0;
@@ -132,13 +145,13 @@ private:
             const std::uint32_t buffer = word(parameter);
             if (arguments.size() + 1 > word(parameter + 4))
                 return 0xFFFFFFFF;
-            hart.writeMemory(buffer, static_cast<std::uint32_t>(arguments.size() + 1),
+            writeMemory(buffer, static_cast<std::uint32_t>(arguments.size() + 1),
                              reinterpret_cast<const std::uint8_t *>(arguments.c_str()));
             const auto length = static_cast<std::uint32_t>(arguments.size());
             const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                                            static_cast<std::uint8_t>(length >> 16),
                                            static_cast<std::uint8_t>(length >> 24)};
-            hart.writeMemory(parameter + 4, 4, bytes);
+            writeMemory(parameter + 4, 4, bytes);
             return 0;
         }
         case exit:
@@ -157,6 +170,8 @@ private:
     static constexpr std::uint8_t features[5] = {'S', 'H', 'F', 'B', 0x03};
 
     ZEZARTargetState &s;
-    ZEZARSimulatorCore &hart;
+    Read readMemory;
+    Write writeMemory;
+    ZEZARSimulatorCore *hart = nullptr;
     std::uint32_t featuresPosition = 0;
 };
