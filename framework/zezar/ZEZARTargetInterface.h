@@ -15,6 +15,10 @@ public:
                          ProjectTargetInterfaceHelperFunctions *callbacks);
     ~ZEZARTargetInterface() override;
 
+    // A load file's verify and a block's verify by their arguments.
+    using TargetInterface::verify;
+    using TargetMemoryInterface::verify;
+
     // The part every RISC-V connect does first: the state is cleared (the pc and the
     // terminal stay).
     void connect(const QString &connection, bool flag) override;

@@ -1,7 +1,7 @@
-#include "ElfImage.h"
 #include "RiscvToolchain.h"
 #include "SemihostingHost.h"
 
+#include "debug/ElfLoadFile.h"
 #include "debug/ProjectTargetInterfaceHelperFunctions.h"
 #include "properties/PropertyClass.h"
 #include "zezar/MemoryRegion.h"
@@ -297,16 +297,16 @@ TEST_F(ZEZARSimulatorPrograms, PicolibcProgramThroughTheTargetInterface)
     const QString elf = at("program.elf");
     ASSERT_TRUE(riscv::build(riscv::picolibcOptions("rv32imafdc", "ilp32d") + QStringList{"-O2"}, {source}, elf));
     connect("FLASH RX 0x80000000 0x200000;RAM RWX 0x80200000 0x200000;CLINT RW 0x02000000 0x10000");
-    const ElfImage image = ElfImage::read(elf.toStdString());
-    ASSERT_TRUE(image.valid);
-    for (const ElfImage::Segment &segment : image.segments)
-        ASSERT_TRUE(simulator->writeMemory(segment.address, static_cast<std::uint32_t>(segment.bytes.size()),
-                                           segment.bytes.data()));
+    // The debug start's road: erase, download and verify the load file through the interface.
+    ElfLoadFile file(elf);
+    simulator->eraseLoadFile(&file, elf, false, false);
+    simulator->download(&file, elf, false, false);
+    ASSERT_TRUE(simulator->verify(&file, elf, false, false));
     ZEZARSimulator &target = *simulator;
     SemihostingHost host(
         target, [&target](std::uint32_t a, std::uint32_t n, std::uint8_t *b) { return target.readMemory(a, n, b); },
         [&target](std::uint32_t a, std::uint32_t n, const std::uint8_t *d) { return target.writeMemory(a, n, d); });
-    target.goFrom(true, image.entry);
+    target.goFrom(true, file.entryPoint());
     // The debugger's poll: each call runs a burst; a stop at a request is served and goes on.
     for (int poll = 0; poll < 100000 && !host.exited; ++poll) {
         if (target.isStopped()) {
