@@ -2,7 +2,8 @@
 # Instructions per second of the instruction-set simulator and of qemu-system-riscv32 (TCG) on
 # one CPU-bound program (list walking, integer multiply, table and byte work), built by the
 # packaged GCC with picolibc and semihosting. Both run the same instructions; the count comes
-# from the simulator, qemu's start-up time (an empty program) is taken off its run.
+# from the simulator. qemu's run is short, so it runs five times, and so does an empty program
+# whose time (qemu's start-up) is taken off; the fastest of each counts.
 #   scripts/bench-sim.sh [build-dir [iterations]]   (default: build, 6000)
 # A benchmark, not a test: the figures depend on the machine and on what else runs on it.
 set -euo pipefail
@@ -119,10 +120,16 @@ now() { date +%s%N; }
 instructions=$(awk '/^instructions/ { print $2 }' "$work/sim.err")
 simulator_seconds=$(awk '/^instructions/ { print $4 }' "$work/sim.err")
 
-start=$(now); "${qemu[@]}" "$work/empty.elf" >/dev/null 2>&1; end=$(now)
-startup=$(( end - start ))
-start=$(now); "${qemu[@]}" "$work/bench.elf" >"$work/qemu.out" 2>&1; end=$(now)
-qemu_ns=$(( end - start - startup ))
+fastest() {
+    local best=0 start end
+    for _ in 1 2 3 4 5; do
+        start=$(now); "${qemu[@]}" "$1" >"$2" 2>&1; end=$(now)
+        if (( best == 0 || end - start < best )); then best=$(( end - start )); fi
+    done
+    echo "$best"
+}
+startup=$(fastest "$work/empty.elf" /dev/null)
+qemu_ns=$(( $(fastest "$work/bench.elf" "$work/qemu.out") - startup ))
 
 if ! cmp -s "$work/sim.out" "$work/qemu.out"; then
     echo "bench-sim failed: the simulator and qemu printed different results" >&2

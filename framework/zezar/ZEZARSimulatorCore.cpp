@@ -59,17 +59,44 @@ std::uint32_t littleWord(const std::uint8_t *bytes)
     return word;
 }
 
-// Unpacks a decoded instruction's operands into the argument types of a handler.
+// Where each operand of a handler lives in a decoded instruction: its one std::int32_t in
+// the immediate, the others in the fields in order.
+template <typename... Argument>
+struct OperandLayout
+{
+    static constexpr bool isImmediate[sizeof...(Argument) + 1] = {std::is_same_v<Argument, std::int32_t>..., false};
+    static constexpr int immediates = (0 + ... + (std::is_same_v<Argument, std::int32_t> ? 1 : 0));
+    static_assert(immediates <= 1, "a handler takes at most one signed operand");
+
+    static constexpr std::size_t fieldOf(std::size_t position)
+    {
+        std::size_t field = 0;
+        for (std::size_t i = 0; i < position; ++i)
+            field += isImmediate[i] ? 0 : 1;
+        return field;
+    }
+};
+
 template <typename Signature>
 struct Operands;
 
 template <typename... Argument>
 struct Operands<void(Argument...)>
 {
+    using Layout = OperandLayout<Argument...>;
+
+    template <std::size_t I, typename A>
+    static A get(const ZEZARDecodedInstruction &d)
+    {
+        if constexpr (std::is_same_v<A, std::int32_t>)
+            return d.immediate;
+        else
+            return static_cast<A>(d.field[Layout::fieldOf(I)]);
+    }
     template <typename Call, std::size_t... I>
     static void apply(const ZEZARDecodedInstruction &d, Call &&call, std::index_sequence<I...>)
     {
-        call(static_cast<Argument>(d.operand[I])...);
+        call(get<I, Argument>(d)...);
     }
     template <typename Call>
     static void apply(const ZEZARDecodedInstruction &d, Call &&call)
@@ -102,10 +129,13 @@ struct ZEZARInstructionRecorder final : ZEZARDecode
     {
         return [this, execute](auto... values) {
             target.execute = execute;
-            int i = 0;
-            ((target.operand[i++] = static_cast<std::int32_t>(values)), ...);
+            [[maybe_unused]] std::size_t field = 0;
+            (store(values, field), ...);
         };
     }
+
+    void store(std::int32_t value, std::size_t &) { target.immediate = value; }
+    void store(std::uint32_t value, std::size_t &field) { target.field[field++] = static_cast<std::uint16_t>(value); }
 
 #define ZEZAR_RECORD(name, parameters, arguments) \
     void name parameters override { recordAs(&name##Thunk) arguments; }
