@@ -479,6 +479,11 @@ bool ZEZARSimulatorCore::writeMemory(std::uint32_t address, std::uint32_t length
 
 bool ZEZARSimulatorCore::readMemory(std::uint32_t address, std::uint32_t length, std::uint8_t *buffer)
 {
+    std::uint32_t offset = 0;
+    StandardARMSimulatorMemoryImpl *memory = bus.memory();
+    if (memory && length != 0 && memory->findRegion(address, length, offset))
+        return bus.readBlock(address, length, buffer);
+    // Across regions or outside them: byte by byte, and what is not there reads as 0.
     bool complete = true;
     for (std::uint32_t i = 0; i < length; ++i) {
         if (!bus.readBlock(address + i, 1, buffer + i)) {
