@@ -142,6 +142,8 @@ protected:
         ASSERT_EQ(programs.size(), static_cast<int>(std::size(builds)));
     }
 
+    void compareSteps(int build);
+
     static std::unique_ptr<QTemporaryDir> folder;
     static QStringList programs;
 };
@@ -234,55 +236,64 @@ std::string instructionAt(SimulatedHart &hart, std::uint32_t address)
     return line;
 }
 
-TEST_F(SimulatorPrograms, SameRegistersAsQemuStepByStep)
+// Runs the program to main on qemu and on the hart from the same registers, then compares
+// the registers after every single step.
+void SimulatorPrograms::compareSteps(int build)
 {
     if (!riscv::qemuInstalled() || riscv::tool("python3").isEmpty())
         GTEST_SKIP() << "qemu-system-riscv32 or python3 not installed";
     const int steps = 3000;
-    for (int i = 0; i < programs.size(); ++i) {
-        if (i == 1)
-            continue; // rv32imac adds nothing the other two do not cover step by step
-        const QString &elf = programs[i];
-        SCOPED_TRACE(elf.toStdString());
-        const ElfImage image = ElfImage::read(elf.toStdString());
-        const std::uint32_t main = riscv::symbol(elf, "main");
-        ASSERT_NE(main, 0u);
-        const QList<QByteArray> lines = riscv::qemuStepTrace(elf, image.entry, main, steps, builds[i].floating);
-        ASSERT_GT(lines.size(), 2);
+    const QString &elf = programs[build];
+    SCOPED_TRACE(elf.toStdString());
+    const ElfImage image = ElfImage::read(elf.toStdString());
+    const std::uint32_t main = riscv::symbol(elf, "main");
+    ASSERT_NE(main, 0u);
+    const QList<QByteArray> lines = riscv::qemuStepTrace(elf, image.entry, main, steps, builds[build].floating);
+    ASSERT_GT(lines.size(), 2);
 
-        SimulatedHart hart;
-        ASSERT_TRUE(hart.load(image));
-        SemihostingHost host(hart.state, hart.core);
-        host.arguments = elf.toStdString();
-        // Start from qemu's registers at the entry (its boot code leaves some behind), run to main.
-        const Registers atEntry = parse(lines[0]);
-        ASSERT_EQ(atEntry.pc, image.entry);
-        for (int n = 1; n < 32; ++n)
-            hart.state.writeX(n, atEntry.x[n]);
-        ASSERT_TRUE(hart.state.addBreakpoint(main, 0));
-        while (hart.state.pc() != main && hart.state.instructionCount() < 10000000) {
-            hart.core.go();
-            while (!hart.core.run(ZEZARSimulatorCore::burstLength) && hart.state.instructionCount() < 10000000) {
-            }
-            if (hart.state.pc() != main) {
-                ASSERT_TRUE(host.serve()) << "stopped at " << std::hex << hart.state.pc();
-            }
-        }
-        ASSERT_TRUE(hart.state.removeBreakpoint(main, 0));
-        ASSERT_EQ(difference(parse(lines[1]), hart), "") << "at main";
-
+    SimulatedHart hart;
+    ASSERT_TRUE(hart.load(image));
+    SemihostingHost host(hart.state, hart.core);
+    host.arguments = elf.toStdString();
+    // Start from qemu's registers at the entry (its boot code leaves some behind), run to main.
+    const Registers atEntry = parse(lines[0]);
+    ASSERT_EQ(atEntry.pc, image.entry);
+    for (int n = 1; n < 32; ++n)
+        hart.state.writeX(n, atEntry.x[n]);
+    ASSERT_TRUE(hart.state.addBreakpoint(main, 0));
+    while (hart.state.pc() != main && hart.state.instructionCount() < 10000000) {
         hart.core.go();
-        for (int step = 2; step < lines.size(); ++step) {
-            const std::uint32_t pc = hart.state.pc();
-            hart.core.step();
-            if (hart.core.isStopped()) {
-                ASSERT_TRUE(host.serve()) << "stopped at " << std::hex << pc;
-                hart.core.go();
-            }
-            const std::string diff = difference(parse(lines[step]), hart);
-            ASSERT_EQ(diff, "") << "step " << step - 1 << " after " << std::hex << pc << ": " << instructionAt(hart, pc);
+        while (!hart.core.run(ZEZARSimulatorCore::burstLength) && hart.state.instructionCount() < 10000000) {
+        }
+        if (hart.state.pc() != main) {
+            ASSERT_TRUE(host.serve()) << "stopped at " << std::hex << hart.state.pc();
         }
     }
+    ASSERT_TRUE(hart.state.removeBreakpoint(main, 0));
+    ASSERT_EQ(difference(parse(lines[1]), hart), "") << "at main";
+
+    hart.core.go();
+    for (int step = 2; step < lines.size(); ++step) {
+        const std::uint32_t pc = hart.state.pc();
+        hart.core.step();
+        if (hart.core.isStopped()) {
+            ASSERT_TRUE(host.serve()) << "stopped at " << std::hex << pc;
+            hart.core.go();
+        }
+        const std::string diff = difference(parse(lines[step]), hart);
+        ASSERT_EQ(diff, "") << "step " << step - 1 << " after " << std::hex << pc << ": " << instructionAt(hart, pc);
+    }
+}
+
+TEST_F(SimulatorPrograms, SameRegistersAsQemuStepByStepWithoutExtensions)
+{
+    compareSteps(0);
+}
+
+// rv32imac adds nothing step by step that the other two do not cover.
+TEST_F(SimulatorPrograms, SameRegistersAsQemuStepByStepWithFloatingPoint)
+{
+    compareSteps(2);
 }
 
 } // namespace
