@@ -95,7 +95,6 @@ public:
     void executeScan(STAPLTree *node, STAPLScope &scope);
     // Walks the TAP from the current state to the state code along the shortest path.
     void moveToTapState(int state);
-    void setJtagInterface(TargetJTAGInterface *jtag) { m_jtag = jtag; }
 
     // State, for the run driver and tests.
     const QString &fileName() const { return m_fileName; }
