@@ -712,4 +712,9 @@ TEST_F(GdbServerClientLinkTest, DestroyingARunningLinkInterruptsAndNeverThrows)
     auto link = connectTo("vanish-on-run");
     link->resume();
     EXPECT_NO_THROW(link.reset());
+    // A server that does not stop: the destructor gives up waiting.
+    auto deaf = connectTo("deaf");
+    deaf->resume();
+    EXPECT_NO_THROW(deaf.reset());
+    EXPECT_TRUE(server.recorded("deaf").endsWith("\x03"));
 }

@@ -36,7 +36,8 @@ public:
     int read(void *buffer, int count) override
     {
         const int given = std::min(count, int(m_replies.size()));
-        std::memcpy(buffer, m_replies.data(), std::size_t(given));
+        if (given > 0)
+            std::memcpy(buffer, m_replies.data(), std::size_t(given));
         m_replies.erase(m_replies.begin(), m_replies.begin() + given);
         return given;
     }
@@ -423,7 +424,8 @@ public:
     int read(void *buffer, int count) override
     {
         const int given = std::min(count, int(m_replies.size()));
-        std::memcpy(buffer, m_replies.data(), std::size_t(given));
+        if (given > 0)
+            std::memcpy(buffer, m_replies.data(), std::size_t(given));
         m_replies.erase(m_replies.begin(), m_replies.begin() + given);
         return given;
     }

@@ -151,7 +151,7 @@ class Server:
             pass
 
     def interrupted(self):
-        if self.running:
+        if self.running and self.scenario != 'deaf':
             self.running = False
             self.console('interrupted\n')
             self.send('T02thread:01;')
@@ -358,7 +358,7 @@ SCENARIOS = [
     'threads', 'no-features', 'long-supported-tail', 'long-supported-head', 'must-reply', 'nak-once',
     'nak-forever', 'bad-ack', 'upper-checksum', 'bad-checksum', 'plus-prefix', 'minus-prefix',
     'short-memory', 'error-memory', 'register-errors', 'g-error', 'rle-g', 'refuse-writes', 'exit-first',
-    'xfer-no-progress', 'include-empty', 'include-cycle', 'include-deep', 'vanish-on-run', 'no-noack',
+    'xfer-no-progress', 'include-empty', 'include-cycle', 'include-deep', 'vanish-on-run', 'no-noack', 'deaf',
 ]
 
 
