@@ -510,9 +510,11 @@ void DwarfCompilationUnit::parse()
 void DwarfCompilationUnit::nameEntries()
 {
     for (DwarfDebuggingInformationEntry *entry : m_pendingEntries) {
+        // Only the entry's own linkage name: through the specification it would name an
+        // out-of-line member by its whole qualified signature, and callers add the
+        // structure in front again.
         DwarfAttributeValue linkage;
-        if ((entry->lookupAttribute(Dwarf::DW_AT_MIPS_linkage_name, linkage, false)
-             || entry->lookupAttribute(Dwarf::DW_AT_linkage_name, linkage, false))
+        if ((entry->findAttribute(Dwarf::DW_AT_MIPS_linkage_name, linkage) || entry->findAttribute(Dwarf::DW_AT_linkage_name, linkage))
             && linkage.text()) {
             const QString name = demangleSymbolName(QString::fromUtf8(linkage.text()), false);
             if (!name.isEmpty()) {

@@ -204,8 +204,16 @@ DwarfDebuggingInformationEntry *DwarfFile::variableAt(std::uint32_t address) con
 {
     const std::uint32_t linked = address - m_addressBias;
     const DwarfAddressRange *range = m_addressRanges.find(linked);
-    DwarfCompilationUnit *unit = range ? unitAtOffset(range->unitOffset) : nullptr;
-    return unit ? unit->variableAt(linked) : nullptr;
+    if (DwarfCompilationUnit *unit = range ? unitAtOffset(range->unitOffset) : nullptr) {
+        if (DwarfDebuggingInformationEntry *variable = unit->variableAt(linked))
+            return variable;
+    }
+    // Address ranges cover code only, so data is searched unit by unit.
+    for (const auto &unit : m_units) {
+        if (DwarfDebuggingInformationEntry *variable = unit->variableAt(linked))
+            return variable;
+    }
+    return nullptr;
 }
 
 bool DwarfFile::describeAddress(std::uint32_t address, QString &functionName, QString &typeName, Path &path,

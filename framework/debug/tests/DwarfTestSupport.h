@@ -11,6 +11,14 @@
 #include <cstdio>
 #include <memory>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+
 // A DwarfFile that keeps its warnings, so tests can see what the readers reported.
 class RecordingDwarfFile : public DwarfFile
 {

@@ -81,7 +81,7 @@ int scale(int value)
         sink = step;
         total += step;
     }
-    return total;
+    return total + (int)(wide >> 40);
 }
 )");
         write(QStringLiteral("shapes.cpp"), R"(namespace geometry {
