@@ -35,6 +35,18 @@ public:
         warnings << QString::fromUtf8(text);
     }
 
+    void trace(const char *format, ...) override __attribute__((format(printf, 2, 3)))
+    {
+        if (!keepTraces)
+            return;
+        char text[512];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+        traces << QString::fromUtf8(text);
+    }
+
     bool warned(const QString &part) const
     {
         for (const QString &text : warnings) {
@@ -45,6 +57,8 @@ public:
     }
 
     QStringList warnings;
+    QStringList traces;
+    bool keepTraces = false;
 };
 
 // An ELF image with its DWARF information loaded; the image outlives the DWARF views.
@@ -54,7 +68,8 @@ struct LoadedDwarf
     std::unique_ptr<RecordingDwarfFile> dwarf;
 
     // False (with the image refused) when the bytes are no ELF file.
-    bool load(const QByteArray &image, std::uint32_t bias = 0, bool skipAddressRanges = false, bool skipCallFrames = false)
+    bool load(const QByteArray &image, std::uint32_t bias = 0, bool skipAddressRanges = false, bool skipCallFrames = false,
+              bool keepTraces = false)
     {
         try {
             elf.setImage(image);
@@ -62,6 +77,7 @@ struct LoadedDwarf
             return false;
         }
         dwarf = std::make_unique<RecordingDwarfFile>(elf.isBigEndian());
+        dwarf->keepTraces = keepTraces;
         dwarf->load(elf, bias, skipAddressRanges, skipCallFrames);
         return true;
     }
