@@ -783,6 +783,30 @@ TEST(DwarfToolchainTest, VariablesAreFoundByAddress)
     }
 }
 
+TEST(DwarfToolchainTest, EntriesAreFoundByTheirDeclaration)
+{
+    REQUIRE_TOOLCHAIN();
+    for (const QString &name : {QStringLiteral("plain4.elf"), QStringLiteral("plain5.elf")}) {
+        SCOPED_TRACE(name.toStdString());
+        LoadedDwarf loaded;
+        ASSERT_TRUE(loaded.loadFile(programs().path(name)));
+        DwarfCompilationUnit &unit = *loaded.dwarf->units().front();
+        const Path main(programs().path("main.c"));
+        const DwarfDebuggingInformationEntry *counter = unit.findDeclared(QStringLiteral("counter"), main, 6);
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->tag(), Dwarf::DW_TAG_variable);
+        EXPECT_EQ(unit.findDeclared(QStringLiteral("add"), main, 10)->tag(), Dwarf::DW_TAG_subprogram);
+        EXPECT_EQ(unit.findDeclared(QStringLiteral("counter"), main, 7), nullptr);
+        EXPECT_EQ(unit.findDeclared(QStringLiteral("counter"), Path(programs().path("util.c")), 6), nullptr);
+        const QString text = dumpText([&](std::FILE *stream) { loaded.dwarf->dump(stream); });
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Line\n----\nAddresses:\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Frame\n-----\n\nlength: ")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Debugging Information\n---------------------\nDW_TAG_compile_unit (0x")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\nPubnames\n--------\n_start cuoffset 0x")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\nMacros\n-------\n\noffset 0x0 version 0x")));
+    }
+}
+
 // ---- range and location lists
 
 // The lists of one section as readelf prints them, keyed by the offset the attributes use.
