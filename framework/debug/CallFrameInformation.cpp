@@ -79,6 +79,12 @@ bool CallFrameInformation::readCie(DwarfReader &reader, std::uint8_t &version, c
     return reader.ok();
 }
 
+std::int32_t CallFrameInformation::factored(std::uint32_t value) const
+{
+    // Damaged data may overflow; offsets wrap as the target's 32-bit arithmetic would.
+    return std::int32_t(value * std::uint32_t(m_dataAlignment));
+}
+
 RegisterRule CallFrameInformation::initialRule(std::int32_t reg) const
 {
     const auto found = m_initialRules.find(reg);
@@ -104,7 +110,7 @@ CallFrameInformation::Step CallFrameInformation::step(DwarfReader &reader)
     case 0x80: {
         RegisterRule &r = rule(operand);
         r.kind = RegisterRule::Offset;
-        r.offset = std::int32_t(reader.uleb()) * m_dataAlignment;
+        r.offset = factored(reader.uleb());
         return Step::Continue;
     }
     case 0xc0:
@@ -130,7 +136,7 @@ CallFrameInformation::Step CallFrameInformation::step(DwarfReader &reader)
         const std::int32_t factor = opcode == 0x05 ? std::int32_t(reader.uleb()) : reader.sleb();
         RegisterRule &r = rule(reg);
         r.kind = RegisterRule::Offset;
-        r.offset = factor * m_dataAlignment;
+        r.offset = factored(std::uint32_t(factor));
         return Step::Continue;
     }
     case 0x06: { // DW_CFA_restore_extended
@@ -164,7 +170,7 @@ CallFrameInformation::Step CallFrameInformation::step(DwarfReader &reader)
     case 0x0c: // DW_CFA_def_cfa
     case 0x12: { // DW_CFA_def_cfa_sf
         const auto reg = std::int32_t(reader.uleb());
-        const std::int32_t offset = opcode == 0x0c ? std::int32_t(reader.uleb()) : reader.sleb() * m_dataAlignment;
+        const std::int32_t offset = opcode == 0x0c ? std::int32_t(reader.uleb()) : factored(std::uint32_t(reader.sleb()));
         RegisterRule &r = rule(cfaKey);
         r.kind = RegisterRule::RegisterOffset;
         r.reg = reg;
@@ -181,13 +187,13 @@ CallFrameInformation::Step CallFrameInformation::step(DwarfReader &reader)
         const auto offset = std::int32_t(reader.uleb());
         RegisterRule &r = rule(cfaKey);
         r.kind = RegisterRule::RegisterOffset;
-        r.offset = m_adsLinked ? offset * 4 : offset;
+        r.offset = m_adsLinked ? std::int32_t(std::uint32_t(offset) * 4) : offset;
         return Step::Continue;
     }
     case 0x13: { // DW_CFA_def_cfa_offset_sf
         RegisterRule &r = rule(cfaKey);
         r.kind = RegisterRule::RegisterOffset;
-        r.offset = reader.sleb() * m_dataAlignment;
+        r.offset = factored(std::uint32_t(reader.sleb()));
         return Step::Continue;
     }
     // The rules below are not supported: the program stops there. Their operands are still
@@ -302,11 +308,11 @@ void CallFrameInformation::printInstruction(DwarfReader &reader, std::FILE *stre
     const std::uint8_t operand = opcode & 0x3f;
     switch (opcode & 0xc0) {
     case 0x40:
-        std::fprintf(stream, "DW_CFA_advance_loc(%d)\n", int(operand) * m_codeAlignment);
+        std::fprintf(stream, "DW_CFA_advance_loc(%d)\n", int(std::uint32_t(operand) * std::uint32_t(m_codeAlignment)));
         return;
     case 0x80: {
         const std::uint32_t raw = reader.uleb();
-        std::fprintf(stream, "DW_CFA_offset(%d, %d, %d)\n", int(operand), int(raw), std::int32_t(raw) * m_dataAlignment);
+        std::fprintf(stream, "DW_CFA_offset(%d, %d, %d)\n", int(operand), int(raw), factored(raw));
         return;
     }
     case 0xc0:
@@ -323,7 +329,7 @@ void CallFrameInformation::printInstruction(DwarfReader &reader, std::FILE *stre
     case 0x04: std::fprintf(stream, "DW_CFA_advance_loc4(%d)\n", int(reader.u32())); return;
     case 0x05: {
         const auto reg = int(reader.uleb());
-        std::fprintf(stream, "DW_CFA_offset_extended(%d, %d)\n", reg, std::int32_t(reader.uleb()) * m_dataAlignment);
+        std::fprintf(stream, "DW_CFA_offset_extended(%d, %d)\n", reg, factored(reader.uleb()));
         return;
     }
     case 0x06: std::fprintf(stream, "DW_CFA_restore_extended(%d)\n", int(reader.uleb())); return;
@@ -347,15 +353,15 @@ void CallFrameInformation::printInstruction(DwarfReader &reader, std::FILE *stre
     case 0x10: std::fprintf(stream, "DW_CFA_def_expression - eek\n"); return;
     case 0x11: {
         const auto reg = int(reader.uleb());
-        std::fprintf(stream, "DW_CFA_offset_extended_sf(%d, %d)\n", reg, reader.sleb() * m_dataAlignment);
+        std::fprintf(stream, "DW_CFA_offset_extended_sf(%d, %d)\n", reg, factored(std::uint32_t(reader.sleb())));
         return;
     }
     case 0x12: {
         const auto reg = int(reader.uleb());
-        std::fprintf(stream, "DW_CFA_def_cfa_sf(%d, %d)\n", reg, reader.sleb() * m_dataAlignment);
+        std::fprintf(stream, "DW_CFA_def_cfa_sf(%d, %d)\n", reg, factored(std::uint32_t(reader.sleb())));
         return;
     }
-    case 0x13: std::fprintf(stream, "DW_CFA_def_cfa_offset_sf(%d)\n", reader.sleb() * m_dataAlignment); return;
+    case 0x13: std::fprintf(stream, "DW_CFA_def_cfa_offset_sf(%d)\n", factored(std::uint32_t(reader.sleb()))); return;
     case 0x14: std::fprintf(stream, "DW_CFA_val_offset - eek\n"); return;
     case 0x15: std::fprintf(stream, "DW_CFA_val_offset_sf - eek\n"); return;
     case 0x16: std::fprintf(stream, "DW_CFA_val_expression - eek\n"); return;

@@ -54,6 +54,7 @@ private:
     Step advance(std::uint32_t location);
     RegisterRule &rule(std::int32_t reg) { return m_rules[reg]; }
     RegisterRule initialRule(std::int32_t reg) const;
+    std::int32_t factored(std::uint32_t value) const;
     void printInstruction(DwarfReader &reader, std::FILE *stream);
     void updateMaxStack();
 

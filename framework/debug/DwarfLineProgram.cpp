@@ -238,7 +238,7 @@ void DwarfLineProgram::execute(DwarfReader &reader)
         const std::uint8_t opcode = reader.u8();
         if (opcode >= m_opcodeBase) {
             const auto adjusted = std::uint8_t(opcode - m_opcodeBase);
-            m_line += m_lineBase + adjusted % m_lineRange;
+            m_line = std::int32_t(std::uint32_t(m_line) + std::uint32_t(m_lineBase + adjusted % m_lineRange));
             m_address += std::uint32_t(adjusted / m_lineRange) * m_minimumInstructionLength;
             m_file.trace("[0x%08x] Special opcode (%d) line: %d address: 0x%0x\n", unsigned(position), int(adjusted),
                          int(m_line), unsigned(m_address));
@@ -259,7 +259,7 @@ void DwarfLineProgram::execute(DwarfReader &reader)
             break;
         case 3: {
             const std::int32_t delta = reader.sleb();
-            m_line += delta;
+            m_line = std::int32_t(std::uint32_t(m_line) + std::uint32_t(delta));
             m_file.trace("[0x%08x] DW_LNS_advance_line(%d) = %d\n", unsigned(position), int(delta), int(m_line));
             break;
         }

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Room for large programs without reallocation; the vectors grow beyond it as usual.
-constexpr std::size_t initialCapacity = 0x100000;
-
 bool lineBelow(const LineRecord *record, std::int32_t line)
 {
     return record->line < line;
@@ -24,11 +21,9 @@ bool endsWithComponents(const QString &wanted, const QString &relative)
 
 } // namespace
 
-SourceAddressMap::SourceAddressMap()
-{
-    m_files.reserve(initialCapacity);
-    m_lines.reserve(initialCapacity);
-}
+// The vectors grow geometrically, so a large program reallocates them only a few times; no
+// room is taken up front for programs that never need it.
+SourceAddressMap::SourceAddressMap() = default;
 
 SourceAddressMap::~SourceAddressMap() = default;
 
