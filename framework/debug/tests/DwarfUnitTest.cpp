@@ -20,8 +20,6 @@ using namespace Dwarf;
 
 constexpr std::uint32_t DW_AT_const_value = 0x1c;
 constexpr std::uint32_t DW_TAG_type_unit = 0x41;
-constexpr std::uint32_t DW_TAG_member = 0x0d;
-constexpr std::uint32_t DW_TAG_pointer_type = 0x0f;
 
 // Whether the unit holds one entry of that tag and name.
 DwarfDebuggingInformationEntry *firstChild(DwarfCompilationUnit &unit)
