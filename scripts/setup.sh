@@ -10,6 +10,7 @@ PACKAGES=(
     zlib1g-dev libbz2-dev
     gcc-riscv64-unknown-elf binutils-riscv64-unknown-elf picolibc-riscv64-unknown-elf
     libxml2-utils socat python3 openssl
+    nodejs duktape qemu-system-misc gdb-multiarch
 )
 
 missing=()

@@ -69,6 +69,49 @@ void moveOnto(int fd, int target)
         ::dup2(fd, target);
 }
 
+// The environment block of a child: the inherited entries whose names the overrides do not
+// set, then the overrides in order (a later one of the same name wins).
+std::vector<QByteArray> childEnvironment(const QList<QByteArray> &overrides)
+{
+    auto nameOf = [](const QByteArray &entry) {
+        const qsizetype equals = entry.indexOf('=');
+        return equals < 0 ? entry : entry.left(equals);
+    };
+    QList<QByteArray> names;
+    for (const QByteArray &entry : overrides)
+        names.append(nameOf(entry));
+    std::vector<QByteArray> block;
+    for (char **inherited = environ; inherited && *inherited; ++inherited) {
+        const QByteArray entry(*inherited);
+        if (!names.contains(nameOf(entry)))
+            block.push_back(entry);
+    }
+    for (qsizetype i = 0; i < overrides.size(); ++i) {
+        if (names.lastIndexOf(names.at(i)) == i)
+            block.push_back(overrides.at(i).contains('=') ? overrides.at(i) : overrides.at(i) + '=');
+    }
+    return block;
+}
+
+// The program a child runs, searched in the PATH that the child will have: the library's
+// search would use ours.
+QByteArray programInPath(const QByteArray &program, const std::vector<QByteArray> &block)
+{
+    if (program.isEmpty() || program.contains('/'))
+        return program;
+    QByteArray path("/usr/local/bin:/usr/bin:/bin");
+    for (const QByteArray &entry : block) {
+        if (entry.startsWith("PATH="))
+            path = entry.mid(5);
+    }
+    for (const QByteArray &directory : path.split(':')) {
+        const QByteArray candidate = (directory.isEmpty() ? QByteArray(".") : directory) + '/' + program;
+        if (::access(candidate.constData(), X_OK) == 0)
+            return candidate;
+    }
+    return program;
+}
+
 bool isReadable(int fd)
 {
     pollfd entry = {fd, POLLIN, 0};
@@ -190,6 +233,16 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
     const char *directory = workingDirectory && *workingDirectory ? workingDirectory : nullptr;
+    std::vector<QByteArray> environmentBlock;
+    std::vector<char *> envp;
+    QByteArray program;
+    if (!environment.isEmpty()) {
+        environmentBlock = childEnvironment(environment);
+        for (QByteArray &entry : environmentBlock)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        program = programInPath(arguments.first(), environmentBlock);
+    }
 
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
@@ -225,7 +278,10 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
         if (directory && ::chdir(directory) != 0) {
             // The child runs in the inherited directory.
         }
-        ::execvp(argv[0], argv.data());
+        if (envp.empty())
+            ::execvp(argv[0], argv.data());
+        else
+            ::execve(program.constData(), argv.data(), envp.data());
         const int error = errno;
         ssize_t written = ::write(statusPipe[1], &error, sizeof error);
         (void)written;

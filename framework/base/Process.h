@@ -21,6 +21,10 @@ public:
     // be started.
     int start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
               bool capture);
+    // "name=value" entries the children of later starts get over the inherited environment;
+    // the program's own environment never changes. An empty list lets them inherit it as is.
+    void setEnvironment(const QList<QByteArray> &entries) { environment = entries; }
+    const QList<QByteArray> &environmentEntries() const { return environment; }
     // Drives a run started with capture and without wait: true while the child runs. Waits
     // up to timeout milliseconds for output; 0 only looks.
     bool pollOutput(int &status, int timeout = 100);
@@ -57,6 +61,7 @@ private:
     void append(int channel, const char *bytes, qsizetype count);
     void finishOutput();
 
+    QList<QByteArray> environment;
     // The unfinished line of each channel; delivered lines are dropped from the front.
     QByteArray buffer[2];
     // Bytes of the unfinished line already searched for a line end.

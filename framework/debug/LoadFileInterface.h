@@ -28,6 +28,10 @@ public:
     // Fills the section container; false on failure.
     virtual bool readSections() = 0;
 
+    // A file whose mark is clear is left out of erase, download, verify and upload.
+    bool isMarkedForDownload() const { return m_markedForDownload; }
+    void setMarkedForDownload(bool marked) { m_markedForDownload = marked; }
+
     // Reads the file at most once; throws HException when it cannot be read.
     LoadFileSections &sections();
     void forgetSections();
@@ -37,4 +41,5 @@ public:
 protected:
     LoadFileSections m_sections;
     bool m_sectionsRead = false;
+    bool m_markedForDownload = true;
 };

@@ -28,9 +28,23 @@ void LoadFileSections::addOther(LoadFileSectionInterface *section)
     m_others.push_back(section);
 }
 
+void LoadFileSections::addOther(std::unique_ptr<LoadFileSectionInterface> section)
+{
+    m_others.push_back(section.get());
+    m_ownedOthers.push_back(std::move(section));
+}
+
 void LoadFileSections::deleteAll()
 {
     m_sections.clear();
+    // Pointers to sections kept elsewhere stay; those the list kept itself go with them.
+    m_others.erase(std::remove_if(m_others.begin(), m_others.end(),
+                                  [&](const LoadFileSectionInterface *s) {
+                                      return std::any_of(m_ownedOthers.begin(), m_ownedOthers.end(),
+                                                         [&](const auto &owned) { return owned.get() == s; });
+                                  }),
+                   m_others.end());
+    m_ownedOthers.clear();
 }
 
 std::uint32_t LoadFileSections::totalSize() const

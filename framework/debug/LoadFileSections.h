@@ -20,6 +20,8 @@ public:
     void add(LoadFileSectionInterface *section);
     void add(std::unique_ptr<LoadFileSectionInterface> section);
     void addOther(LoadFileSectionInterface *section);
+    // A second-list section that the list keeps, such as one read back from a target.
+    void addOther(std::unique_ptr<LoadFileSectionInterface> section);
     void deleteAll();
 
     int count() const { return int(m_sections.size()); }
@@ -39,4 +41,5 @@ public:
 private:
     std::vector<std::unique_ptr<LoadFileSectionInterface>> m_sections;
     std::vector<LoadFileSectionInterface *> m_others;
+    std::vector<std::unique_ptr<LoadFileSectionInterface>> m_ownedOthers;
 };

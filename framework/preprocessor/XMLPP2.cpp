@@ -13,6 +13,10 @@ XMLPP2::XMLPP2(int indentWidth)
 // The recorded fragments go with the table, before the document's own tree.
 XMLPP2::~XMLPP2() = default;
 
+void XMLPP2::attributesExpanding(XMLElement *)
+{
+}
+
 MacroMap macroTableWithDefinitions(const MacroMap &base, const QString &definitions)
 {
     if (definitions.isEmpty())

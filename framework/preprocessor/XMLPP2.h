@@ -20,6 +20,9 @@ public:
 
     // Receives every message of the tree walk as a complete text.
     virtual void warning(const QString &message) = 0;
+    // Called before the walk expands the macros in the element's attributes, so that a
+    // document can keep the texts as written.
+    virtual void attributesExpanding(XMLElement *element);
 
     // The fragments recorded by xmldef, by name; they live as long as the document.
     std::map<QString, std::unique_ptr<XMLElement>> definitionTable;

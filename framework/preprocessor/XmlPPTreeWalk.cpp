@@ -74,8 +74,11 @@ void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table
             continue;
         }
         m_before = previous;
-        if (expandAll)
+        if (expandAll) {
+            if (m_preprocessed)
+                m_preprocessed->attributesExpanding(element);
             PropertyClassList::expandMacros(element, table);
+        }
         // The root element has no parent to splice into; only include can replace it.
         if (!element->parent && !hasTag(*element, "include")) {
             node = keep(element, fileName, table, expandAll);

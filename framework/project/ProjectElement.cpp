@@ -199,6 +199,12 @@ ProjectElement *ProjectElement::findConfiguration(const QString &configuration) 
     return m_configurations.value(configuration, nullptr);
 }
 
+void ProjectElement::enterConfiguration(ProjectElement *configuration)
+{
+    if (configuration && configuration->isConfiguration())
+        m_configurations.insert(configuration->name(), configuration);
+}
+
 bool ProjectElement::renameConfiguration(const QString &oldName, const QString &newName)
 {
     if (oldName == newName)
@@ -268,4 +274,41 @@ void ProjectElement::setFilePath(const Path &path)
 {
     m_path = path;
     m_resolved = true;
+}
+
+void ProjectElement::setWrittenText(const QString &name, const QString &written)
+{
+    m_writtenTexts.insert(name, WrittenText{written, QString()});
+}
+
+void ProjectElement::settleWrittenTexts()
+{
+    for (auto it = m_writtenTexts.begin(); it != m_writtenTexts.end();) {
+        if (!hasProperty(it.key()) || property(it.key()) == it->written) {
+            it = m_writtenTexts.erase(it);
+        } else {
+            it->expanded = property(it.key());
+            ++it;
+        }
+    }
+}
+
+QString ProjectElement::textToSave(const QString &name) const
+{
+    const QString value = property(name);
+    auto it = m_writtenTexts.constFind(name);
+    return it != m_writtenTexts.constEnd() && it->expanded == value ? it->written : value;
+}
+
+QString ProjectElement::writtenText(const QString &name, const QString &fallback) const
+{
+    auto it = m_writtenTexts.constFind(name);
+    return it != m_writtenTexts.constEnd() ? it->written : fallback;
+}
+
+void ProjectElement::readAttributes(const XMLElement &element)
+{
+    for (const XMLAttribute &attribute : element.attributes())
+        if (attribute.name)
+            m_properties.insert(QString::fromLatin1(attribute.name), QString::fromUtf8(attribute.value ? attribute.value : ""));
 }

@@ -69,6 +69,10 @@ public:
     void setProperty(const QString &name, const QString &value);
     int removeProperty(const QString &name);
     const QMap<QString, QString> &properties() const { return m_properties; }
+    // The names of the own properties, in name order.
+    QStringList attributeNames() const { return m_properties.keys(); }
+    // Copies the element's attributes (names as Latin-1, values as UTF-8) into the properties.
+    void readAttributes(const XMLElement &element);
 
     // The Name property when set, else the file name of file_name, else "<NULL>".
     QString name() const;
@@ -83,6 +87,9 @@ public:
     const ProjectElementMap &configurations() const { return m_configurations; }
     int configurationCount() const { return m_configurations.size(); }
     ProjectElement *findConfiguration(const QString &configuration) const;
+    // Enters a configuration child that is already in the tree under its name; a later one of
+    // the same name replaces the earlier in the map.
+    void enterConfiguration(ProjectElement *configuration);
     bool renameConfiguration(const QString &oldName, const QString &newName);
     void updateInheritedConfigurations();
     QStringList inheritedConfigurations(const QString &configuration) const;
@@ -128,6 +135,19 @@ public:
     AtriumListViewItem *listItem() const { return m_listItem; }
     void setListItem(AtriumListViewItem *item) { m_listItem = item; }
 
+    // Attribute texts as the file wrote them, for attributes whose macros the reader expanded.
+    // Saving writes the written text back while the property still holds the value it gave.
+    void setWrittenText(const QString &name, const QString &written);
+    // Keeps only the texts that expansion changed, each with the value it gave.
+    void settleWrittenTexts();
+    QString textToSave(const QString &name) const;
+    // The text the file wrote for an attribute that was expanded, else the fallback.
+    QString writtenText(const QString &name, const QString &fallback) const;
+    // Root of a separately stored project: the attributes of the import element that pulled it
+    // in, other than file_name and can_modify_solution, as written.
+    const QMap<QString, QString> &importAttributes() const { return m_importAttributes; }
+    void setImportAttributes(const QMap<QString, QString> &attributes) { m_importAttributes = attributes; }
+
     // Solution nodes: the projects of the solution and of the solutions nested in it.
     ProjectElementMap &projects() { return m_projects; }
     const ProjectElementMap &projects() const { return m_projects; }
@@ -150,4 +170,11 @@ private:
     QDateTime m_fileTime;
     AtriumListViewItem *m_listItem = nullptr;
     bool m_modifiable = true;
+    struct WrittenText
+    {
+        QString written;
+        QString expanded;
+    };
+    QMap<QString, WrittenText> m_writtenTexts;
+    QMap<QString, QString> m_importAttributes;
 };

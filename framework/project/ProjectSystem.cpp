@@ -411,6 +411,9 @@ void ProjectSystem::forgetElement(const ProjectElement *element)
 {
     for (ProjectElementWatcher *watcher : std::as_const(m_elementWatchers))
         watcher->elementDestroyed(element);
+    // The loader's lists of nodes to expand and populate hold no destroyed node.
+    m_pendingTemplatedProjects.removeAll(const_cast<ProjectElement *>(element));
+    m_pendingDynamicFolders.removeAll(const_cast<ProjectElement *>(element));
     if (m_propertyChangeLog.isEmpty())
         return;
     m_propertyChangeLog.removeIf([element](const PropertyChangeRecord &record) {
@@ -511,6 +514,12 @@ void ProjectSystem::closeSolution()
     m_propertyChangeLog.clear();
     m_pendingTemplatedProjects.clear();
     m_pendingDynamicFolders.clear();
+    m_loadingStack.clear();
+    m_loadingNames.clear();
+    m_loadedFiles.clear();
+    m_buildEnvironment.clear();
+    m_openedSolutionFile.clear();
+    m_solutionNames.clear();
     m_solution.reset();
     clearPropertyGroupFiles();
     m_templatesFiles = m_defaultTemplatesFiles;

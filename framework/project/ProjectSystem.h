@@ -3,10 +3,12 @@
 #include "base/Path.h"
 #include "project/ProjectElement.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,8 @@ class Builder;
 class Idler;
 class MemoryRangeList;
 class PackageArchive;
+class ProjectFileNotFoundErrorHandler;
+class ProjectLoadProgressInterface;
 class ProjectElementWatcher;
 class PropertyClass;
 struct BuildListItem;
@@ -25,6 +29,8 @@ class PropertyValueGroupClass;
 class PropertyValueGroupFile;
 class PropertyValueGroupFileRegistry;
 class PropertyValueList;
+class TemplateNotFoundErrorHandler;
+class XMLDocument;
 
 // One entry of the property-change log: what a setter or a reset changed, with enough to put
 // it back. The element is purged from the log when it is destroyed.
@@ -284,9 +290,12 @@ public:
     bool isDynamicFolder(const ProjectElement *node) const;
     void scanDynamicFolder(ProjectElement *folder, const QString &directory, const QString &prefix,
                            const QStringList &filters, bool recurse, const QStringList &excludes);
+    // Sets the folder's dynamic-folder properties, drops its children other than its
+    // configurations and fills it from the disk.
     void makeDynamicFolder(ProjectElement *folder, const QString &path, const QString &filter,
                            bool recurse, const QString &exclude);
-    void expandDynamicFolder(ProjectElement *folder);
+    // Adds the folder's content from the disk.
+    void refreshDynamicFolder(ProjectElement *folder);
     QString folderPath(const ProjectElement *node) const;
     void addFilesToArchive(const QString &baseDirectory, ProjectElement *node, PackageArchive &archive);
     static bool readListFile(const QString &fileName, QStringList &list);
@@ -345,6 +354,98 @@ private:
     std::shared_ptr<class MemoryMapCache> m_memoryMapCache;
     // --- end of memory maps ---
 
+    // --- Solution files on disk: new solutions, saving, loading, opening, project maps,
+    // --- configurations and project creation, include search, displayed values
+    // --- (ProjectSystemSaving.cpp, ProjectSystemLoading.cpp, ProjectSystemOpening.cpp,
+    // --- ProjectSystemMaps.cpp, ProjectSystemCreation.cpp, ProjectSystemIncludeFiles.cpp,
+    // --- ProjectSystemDisplayedValues.cpp)
+public:
+    // The file a new solution of that name gets in the directory.
+    static QString newSolutionPath(const QString &name, const QString &directory);
+    // Makes an empty solution root the system's solution, closing an open one. When a file of
+    // that name exists it is kept unless overwrite is set: the answer is then null and nothing
+    // changes, so that callers ask first.
+    virtual ProjectElement *newSolution(const QString &name, const QString &directory, bool overwrite = false);
+    virtual ProjectElement *createProject(ProjectElement *solution, const QString &name,
+                                          const QString &projectDirectory, const QString &projectType);
+    virtual void renameNode(ProjectElement *node, const QString &name);
+    // Called last when a solution has been opened, before solutionLoaded.
+    virtual void solutionOpened(ProjectElement *root);
+
+    // Writes the file of the solution root or of a separately stored project's root, through
+    // a new file renamed over the old one. False when it could not be written; saveErrorText
+    // then says why.
+    bool saveProjectFile(ProjectElement *element);
+    bool saveProjectFileAs(ProjectElement *element, const QString &path);
+    const QString &saveErrorText() const { return m_saveErrorText; }
+    bool projectFilesChangedOnDisk();
+    // The file content of a subtree, made of the document's elements.
+    XMLElement *elementToXml(XMLDocument &document, ProjectElement *element);
+
+    // Raise SolutionLoadError on every failure.
+    ProjectElement *loadSolutionFile(const QString &baseDirectory, const QString &fileName,
+                                     ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                                     ProjectLoadProgressInterface *progress, const QString &macros);
+    ProjectElement *readSolutionElements(const QString &directory, ProjectElement *element,
+                                         ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                                         ProjectLoadProgressInterface *progress);
+    ProjectElement *importSolutionFile(ProjectElement *solution, const QString &fileName,
+                                       ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                                       ProjectLoadProgressInterface *progress);
+    void prepareSolution(const QString &fileName, ProjectFileNotFoundErrorHandler *fileNotFoundHandler,
+                         TemplateNotFoundErrorHandler *templateNotFoundHandler,
+                         ProjectLoadProgressInterface *progress);
+    // Load commands are then shown as their stages and not run.
+    void setShowLoadCommandsOnly(bool showOnly) { m_showLoadCommandsOnly = showOnly; }
+    bool showLoadCommandsOnly() const { return m_showLoadCommandsOnly; }
+    // The "name=value" entries the open solution sets for the child processes of its load
+    // commands and builds; the program's own environment never changes.
+    const QList<QByteArray> &buildEnvironment() const { return m_buildEnvironment; }
+    const QString &openedSolutionFile() const { return m_openedSolutionFile; }
+    const QDateTime &openTime() const { return m_openTime; }
+
+    void mapProjects(ProjectLoadProgressInterface *progress);
+    void mapProjectsBelow(ProjectElement *node, ProjectLoadProgressInterface *progress);
+    // Takes the node out of the tree (deleting it when asked) and rebuilds the maps when it
+    // was a project or a solution. The root is never removed this way.
+    void removeNode(ProjectElement *node, bool destroy);
+    void removeConfigurationsNamed(ProjectElement *node, const QString &name);
+    void settleLoadedSolution();
+    ProjectElement *findChild(const ProjectElement *node, const QString &name) const;
+    // Whether the newest property change is not older than the time.
+    bool changedSince(const QDateTime &time) const;
+
+    virtual QString findIncludeFile(const QString &includingDirectory, const QString &name,
+                                    ProjectElement *node, const QString &configuration);
+    static QString searchIncludeDirectories(const QString &projectDirectory, const QString &fileDirectory,
+                                            const QString &name, const QStringList &directories);
+    ProjectElementList indexableSourceFiles(ProjectElement *project, const QString &configuration);
+
+    // The build properties that apply to the node, bound to it in the configuration; the
+    // project system has none of its own, a toolchain system lists its own.
+    virtual std::unique_ptr<PropertyValueList> propertyValues(ProjectElement *node, const QString &configuration);
+    // What the properties window shows for the node: its build properties, then the general
+    // values of its kind, each class once.
+    std::unique_ptr<PropertyValueList> displayedPropertyValues(ProjectElement *node, const QString &configuration);
+
+private:
+    void setEnvironmentEntries(const QStringList &entries, QList<QByteArray> &environment) const;
+    void runLoadCommands(ProjectElement *root, const QString &fileName, const QString &directory,
+                         ProjectLoadProgressInterface *progress);
+    ProjectElement *duplicateImport(ProjectElement *element, const QString &path,
+                                    ProjectLoadProgressInterface *progress);
+
+    QStringList m_loadingStack;
+    QStringList m_loadingNames;
+    QSet<QString> m_loadedFiles;
+    bool m_showLoadCommandsOnly = false;
+    QList<QByteArray> m_buildEnvironment;
+    QString m_openedSolutionFile;
+    QDateTime m_openTime;
+    QString m_saveErrorText;
+    int m_projectsToMap = 0;
+    int m_projectsMapped = 0;
+    // --- end of solution files on disk ---
 
     // ==== Build engine ======================================================================
     // What each node builds and makes, the inputs and options of its steps, the up-to-date

@@ -110,9 +110,10 @@ void ProjectSystem::makeDynamicFolder(ProjectElement *folder, const QString &pat
         }
         child = next;
     }
+    refreshDynamicFolder(folder);
 }
 
-void ProjectSystem::expandDynamicFolder(ProjectElement *folder)
+void ProjectSystem::refreshDynamicFolder(ProjectElement *folder)
 {
     if (!folder)
         return;

@@ -226,13 +226,11 @@ void ProjectSystem::setConfigurations(ProjectElement *solution, const QStringLis
         else if (holder->hasProperty(hiddenKey))
             holder->removeProperty(hiddenKey);
     }
+    // The values that projects, folders and files hold for a dropped configuration go with it.
     for (const QString &name : current) {
         if (name == commonName || names.contains(name))
             continue;
-        if (ProjectElement *holder = solution->findConfiguration(name)) {
-            removeChild(solution, holder);
-            delete holder;
-        }
+        removeConfigurationsNamed(solution, name);
     }
     emit configurationsChanged(solution);
 }

@@ -3,6 +3,7 @@
 #include "preprocessor/XMLPP2.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -73,10 +74,31 @@ public:
     // the templates define no such configuration.
     bool addTemplateConfigurations(ProjectElement *target, ProjectElement *project, const QString &configuration);
 
+    // The non-empty names of the project templates, in index order.
+    QStringList templateNames() const;
+
+    // Fills a templated project from the template's content; "$(Configuration)" is taken
+    // through each name of the list. An import that fails raises SolutionLoadError.
+    void instantiateProject(ProjectElement *solution, ProjectElement *project, const XMLElement *templateElement,
+                            const QStringList &configurations);
+    // Applies the element and each of its following siblings to the node.
+    void applyTemplateContent(ProjectElement *node, const XMLElement *first, const QStringList &configurations);
+
+    ProjectElement *currentSolution() const { return m_currentSolution; }
+    ProjectElement *currentProject() const { return m_currentProject; }
+
 private:
     void index(XMLElement *root);
+    void applyFolder(ProjectElement *node, const XMLElement &element);
+    void applyFile(ProjectElement *node, const XMLElement &element);
+    void applyProperty(ProjectElement *node, const XMLElement &element, bool onSolution,
+                       const QStringList &configurations);
+    void applyPropertyGroup(ProjectElement *node, const XMLElement &element, const QStringList &configurations);
+    void applyConfiguration(const XMLElement &element, const QStringList &configurations);
 
     std::vector<std::unique_ptr<ProjectTemplateFile>> m_files;
     ProjectTemplateNodeList m_projects;
     ProjectTemplateNodeList m_configurations;
+    ProjectElement *m_currentSolution = nullptr;
+    ProjectElement *m_currentProject = nullptr;
 };

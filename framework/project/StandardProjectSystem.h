@@ -255,6 +255,19 @@ public:
     virtual void addProjectPropertyClasses(ProjectElement *node, const QString &configuration,
                                            QList<PropertyClass *> &list, const QString &projectType);
 
+    // --- The compiler-driver back end (StandardProjectSystemCompilerDriver.cpp) ---
+    // Runs every compile, assemble, link and archive step through compdrv: the node's
+    // properties become its options, a link's or archive's inputs go into a list file.
+    void toolCommandLine(ProjectElement *node, const QString &configuration, int stepKind, const QString &outputName,
+                         const QString &outputPath, const QStringList &inputs, Builder *builder, quint32 flags,
+                         bool quiet, bool removeOutputs, bool writeDependencies) override;
+    // Options a toolchain layer adds to a compiler-driver command of the kind; none here.
+    virtual void compilerDriverOptions(ProjectElement *node, const QString &configuration, int stepKind,
+                                       QStringList &words);
+
+    // --- The properties a node's property view lists (StandardProjectSystemPropertyLists.cpp) ---
+    std::unique_ptr<PropertyValueList> propertyValues(ProjectElement *node, const QString &configuration) override;
+
 private:
     void appendNamed(QList<PropertyClass *> &list, std::initializer_list<const char *> names) const;
     void appendToolClasses(ToolKind tool, QList<PropertyClass *> &list) const;

@@ -583,3 +583,59 @@ EnvironmentPropertyValue *sourceControlImmediateSetting(int operation)
     EnvironmentSettings *registry = EnvironmentSettings::instance();
     return registry ? registry->sourceControlImmediateSetting(operation) : nullptr;
 }
+
+namespace {
+
+const char *const userSettingsName = "Environment/User Settings";
+
+int userSettingIndex(const QStringList &entries, const QString &name)
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).startsWith(prefix))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString EnvironmentSettings::getUserSetting(const QString &name) const
+{
+    const PropertyValue *value = definedSetting(QString::fromLatin1(userSettingsName));
+    if (!value)
+        return QString();
+    const QStringList entries = value->stringListValue(false);
+    const int index = userSettingIndex(entries, name);
+    return index < 0 ? QString() : entries.at(index).mid(name.size() + 1);
+}
+
+void EnvironmentSettings::setUserSettingEntry(const QString &name, const QString &text)
+{
+    PropertyValue *value = definedSetting(QString::fromLatin1(userSettingsName));
+    if (!value)
+        return;
+    QStringList entries = value->stringListValue(false);
+    const QString entry = name + QLatin1Char('=') + text;
+    const int index = userSettingIndex(entries, name);
+    if (index >= 0) {
+        if (entries.at(index) == entry)
+            return;
+        entries[index] = entry;
+    } else {
+        entries.append(entry);
+    }
+    setPropertyStringList(value, entries);
+    emit userSettingChanged(name, text);
+}
+
+void EnvironmentSettings::removeUserSetting(const QString &name)
+{
+    PropertyValue *value = definedSetting(QString::fromLatin1(userSettingsName));
+    if (!value)
+        return;
+    QStringList entries = value->stringListValue(false);
+    const int index = userSettingIndex(entries, name);
+    if (index >= 0)
+        entries.removeAt(index);
+    setPropertyStringList(value, entries);
+}

@@ -58,6 +58,13 @@ public:
     EnvironmentPropertyValue *createSetting(std::unique_ptr<PropertyClass> propertyClass, int storeIndex = ProductStore);
 
     QStringList pageNames() const { return m_pages.keys(); }
+
+    // The free name=value list that web pages keep in "Environment/User Settings". A null
+    // text when the name has no entry; setting a new or changed value emits userSettingChanged.
+    // (setUserSetting stores a command-line setting, so the entry setter has its own name.)
+    QString getUserSetting(const QString &name) const;
+    void setUserSettingEntry(const QString &name, const QString &value);
+    void removeUserSetting(const QString &name);
     const PropertyValueList *pageSettings(const QString &page) const { return m_pages.value(page); }
     const QMap<QString, PropertyValue *> &settingsByName() const { return m_names; }
 

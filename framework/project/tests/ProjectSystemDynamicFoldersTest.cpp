@@ -34,7 +34,6 @@ protected:
                      const QString &exclude)
     {
         system->makeDynamicFolder(folder, path, filter, recurse, exclude);
-        system->expandDynamicFolder(folder);
         QStringList lines;
         outline(folder, lines);
         return lines;

@@ -1,0 +1,3 @@
+#include "debug/ObjectFileInterface.h"
+
+ObjectFileInterface::~ObjectFileInterface() = default;

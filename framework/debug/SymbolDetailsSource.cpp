@@ -1,0 +1,3 @@
+#include "debug/SymbolDetailsSource.h"
+
+SymbolDetailsSource::~SymbolDetailsSource() = default;

@@ -1,0 +1,3 @@
+#include "debug/TargetIOServerHelperFunctions.h"
+
+TargetIOServerHelperFunctions::~TargetIOServerHelperFunctions() = default;

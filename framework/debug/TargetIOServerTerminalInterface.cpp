@@ -1,0 +1,3 @@
+#include "debug/TargetIOServerTerminalInterface.h"
+
+TargetIOServerTerminalInterface::~TargetIOServerTerminalInterface() = default;

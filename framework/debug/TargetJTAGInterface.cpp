@@ -1,0 +1,42 @@
+#include "debug/TargetJTAGInterface.h"
+
+TargetJTAGInterface::~TargetJTAGInterface() = default;
+
+bool TargetJTAGInterface::isAvailable()
+{
+    return true;
+}
+
+void TargetJTAGInterface::resetToIdle()
+{
+    resetTap();
+    goToIdle();
+}
+
+std::uint32_t TargetJTAGInterface::maxScanLength()
+{
+    return 8192;
+}
+
+void TargetJTAGInterface::clockCycles(std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        clock();
+}
+
+void TargetJTAGInterface::spareTapHookA() {}
+
+void TargetJTAGInterface::resetTap()
+{
+    setTMS(true);
+    clockCycles(6);
+}
+
+bool TargetJTAGInterface::goToIdle()
+{
+    setTMS(false);
+    return clock();
+}
+
+void TargetJTAGInterface::spareTapHookB() {}
+void TargetJTAGInterface::spareTapHookC() {}

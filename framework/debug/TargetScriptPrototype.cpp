@@ -1,0 +1,3 @@
+#include "debug/TargetScriptPrototype.h"
+
+TargetScriptPrototype::~TargetScriptPrototype() = default;
