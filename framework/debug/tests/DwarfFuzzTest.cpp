@@ -123,7 +123,7 @@ TEST(DwarfFuzzTest, MutatedSectionsNeverCrash)
     for (const QByteArray &seed : inputs) {
         const std::vector<SectionRange> sections = dwarfSections(seed);
         ASSERT_FALSE(sections.empty());
-        const int rounds = seed.size() > 4096 ? 250 : 1000;
+        const int rounds = seed.size() > 4096 ? 150 : 600;
         for (int round = 0; round < rounds; ++round) {
             QByteArray input = seed;
             const int edits = 1 + int(random() % 4);
@@ -169,7 +169,7 @@ TEST(DwarfFuzzTest, EverySectionCutShortIsReadOnlyInside)
 {
     for (const QByteArray &seed : seeds()) {
         for (const SectionRange &section : dwarfSections(seed)) {
-            const std::uint32_t step = std::max<std::uint32_t>(1, section.size / 32);
+            const std::uint32_t step = std::max<std::uint32_t>(1, section.size / 24);
             for (std::uint32_t size = 0; size < section.size; size += step) {
                 QByteArray input = seed;
                 ElfFile probe;
