@@ -25,7 +25,7 @@ public:
     TargetMemoryInterface *programMemory() override;
     TargetMemoryInterface *dataMemory() override;
     // Empties the breakpoint table without clearing the placements.
-    void removeAllBreakpoints();
+    virtual void removeAllBreakpoints();
 
     // One exchange over the terminal channel; nothing while it is off.
     virtual void terminalTransfer(int channel);
