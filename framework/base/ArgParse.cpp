@@ -76,7 +76,9 @@ void ArgParse::parse(int argc, const char *const *argv, int pass)
             option = &exact->second;
             attached = argument + exact->first.size();
         } else {
-            for (const auto &[optionName, candidate] : m_options) {
+            // Descending order, so that a text is tried before every text that is a prefix of it.
+            for (auto entry = m_options.crbegin(); entry != m_options.crend(); ++entry) {
+                const auto &[optionName, candidate] = *entry;
                 if (candidate.kind == Attached
                     && std::strncmp(argument, optionName.c_str(), optionName.size()) == 0) {
                     name = &optionName;

@@ -147,9 +147,10 @@ int Process::currentProcessId()
 int Process::start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
                    bool capture)
 {
+    resetRun();
+    startError = true;
     if (arguments.isEmpty())
         return -1;
-    resetRun();
     openRedirections(arguments, workingDirectory);
     if (arguments.isEmpty()) {
         closeRedirections();
@@ -169,6 +170,9 @@ void Process::resetRun()
         pendingCarriageReturn[channel] = false;
     }
     exitStatus = -1;
+    startError = false;
+    signalNumber = 0;
+    rawExitCode = -1;
 }
 
 void Process::openRedirections(QList<QByteArray> &arguments, const char *workingDirectory)
@@ -316,6 +320,7 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
     }
     outputPipe = outPipe[0];
     errorPipe = errPipe[0];
+    startError = false;
 
     if (waitForExit && capture) {
         while (outputPipe >= 0 || errorPipe >= 0) {
@@ -376,6 +381,8 @@ void Process::reaped(int waitStatus)
 {
     running = false;
     exitStatus = exitStatusOf(waitStatus);
+    signalNumber = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+    rawExitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
 }
 
 void Process::kill()

@@ -237,7 +237,8 @@ bool ProjectSystem::runBuildList(const QList<BuildListItem> &list, int builderCo
 void ProjectSystem::runCustomCommand(ProjectElement *node, const QString &configuration, Builder *builder,
                                      Idler *, const QString &command, const QString &directory, const QString &title)
 {
-    makeDirectoryPath(directory);
+    if (!showCommandsOnly())
+        makeDirectoryPath(directory);
     builder->reset();
     builder->beginGroup(node, title, configuration, 0);
     // Every part runs; a failing one does not keep the next from running.

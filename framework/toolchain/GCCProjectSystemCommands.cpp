@@ -62,6 +62,8 @@ QByteArray responseFileLine(const QString &argument)
 bool GCCProjectSystem::writeResponseFile(ProjectElement *, const QString &, const QString &fileName,
                                          const QStringList &items)
 {
+    if (showCommandsOnly())
+        return true;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -293,7 +295,7 @@ void GCCProjectSystem::genericArchive(ProjectElement *node, const QString &confi
                                       const QString &outputPath, const QStringList &inputs, Builder *builder,
                                       const QString &directory)
 {
-    if (QFileInfo::exists(outputPath))
+    if (!showCommandsOnly() && QFileInfo::exists(outputPath))
         QFile::remove(outputPath);
     const QString tools = toolchainDirectory(node, configuration);
     QStringList arguments;

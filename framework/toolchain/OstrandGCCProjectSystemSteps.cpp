@@ -337,7 +337,7 @@ void OstrandGCCProjectSystem::assembleStep(Step &step)
 
 void OstrandGCCProjectSystem::archiveStep(Step &step)
 {
-    if (QFileInfo::exists(step.outputPath))
+    if (!showCommandsOnly() && QFileInfo::exists(step.outputPath))
         QFile::remove(step.outputPath);
     QStringList list;
     list << step.toolchainDirectory + QStringLiteral("/ar") << QStringLiteral("-rcs") << step.outputName;
