@@ -190,6 +190,10 @@ int runQoBuild(TessBuildArgParse &arguments)
                                     equals < 0 ? QString() : entry.mid(equals + 1));
     }
 
+    // Values given on the command line are this run's settings, not edits made after the last
+    // build: the values recorded with each output tell whether a step must run again.
+    system.clearPropertyChangeLog();
+
     const QStringList configurations =
         system.configurationNames(node, ProjectSystem::IncludeCommon | ProjectSystem::IncludePublic);
     if (!configurations.contains(configuration))
