@@ -290,7 +290,7 @@ void OstrandGCCProjectSystem::assembleStep(Step &step)
         list << PropertyClassList::expandAllMacros(QStringLiteral("$(SASM:$(AtriumDir)/bin/velkor-as)"));
     else
         assemblerProgramArguments(gnuAs, step.toolchainDirectory, list);
-    assemblerTargetArguments(gnuAs, node, configuration, list);
+    assemblerTargetArguments(gnuPreprocessing, node, configuration, list);
     if (!assemblerArguments(node, configuration, builder, preprocessed, step.outputName, list)) {
         setBuildFailed(true);
         return;
