@@ -87,8 +87,9 @@ TEST_F(GCCDiagnosticParserTest, LineTable)
         }
         EXPECT_EQ(diagnostic.line(), testCase.lineNumber);
         EXPECT_EQ(diagnostic.column(), testCase.column);
-        if (*testCase.message)
+        if (*testCase.message) {
             EXPECT_EQ(diagnostic.displayName(), QString::fromLatin1(testCase.message));
+        }
     }
 }
 
