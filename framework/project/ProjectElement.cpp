@@ -185,8 +185,7 @@ void ProjectElement::removeChild(XMLNode *child)
 void ProjectElement::deleteChildren()
 {
     m_configurations.clear();
-    XMLNode *child = firstChild;
-    firstChild = nullptr;
+    XMLNode *child = takeChildren();
     while (child) {
         XMLNode *next = child->nextSibling;
         delete child;
@@ -304,4 +303,11 @@ QString ProjectElement::writtenText(const QString &name, const QString &fallback
 {
     auto it = m_writtenTexts.constFind(name);
     return it != m_writtenTexts.constEnd() ? it->written : fallback;
+}
+
+void ProjectElement::readAttributes(const XMLElement &element)
+{
+    for (const XMLAttribute &attribute : element.attributes())
+        if (attribute.name)
+            m_properties.insert(QString::fromLatin1(attribute.name), QString::fromUtf8(attribute.value ? attribute.value : ""));
 }
