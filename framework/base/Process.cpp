@@ -511,16 +511,13 @@ int Process::blockingWait()
 void Process::reaped(int waitStatus)
 {
     childGone(exitStatusOf(waitStatus));
+    signalNumber = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+    rawExitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
 }
 
 void Process::childGone(int status)
 {
     running = false;
-<<<<<<< HEAD
-    exitStatus = exitStatusOf(waitStatus);
-    signalNumber = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
-    rawExitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-=======
     exitStatus = status;
     unregisterChildGroup(groupSlot);
 }
@@ -568,7 +565,6 @@ void Process::endRunningChild()
         reaped(waitStatus);
     else
         childGone(-1);
->>>>>>> main
 }
 
 void Process::kill()
