@@ -78,9 +78,7 @@ void ArgParse::parse(int argc, const char *const *argv, int pass)
             option = &exact->second;
             attached = argument + exact->first.size();
         } else {
-            // Descending order, so that a text is tried before every text that is a prefix of it.
-            for (auto entry = m_options.crbegin(); entry != m_options.crend(); ++entry) {
-                const auto &[optionName, candidate] = *entry;
+            for (const auto &[optionName, candidate] : m_options) {
                 if (candidate.kind == Attached
                     && std::strncmp(argument, optionName.c_str(), optionName.size()) == 0) {
                     name = &optionName;

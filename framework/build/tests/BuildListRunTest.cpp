@@ -162,12 +162,13 @@ TEST_F(BuildListRunTest, FreeBuildersTakeItemsWithoutWaiting)
                                            Idler *, quint32) {
         idlesAtStart[system->nodeName(node)] = idler.idles;
         builder->beginGroup(node, system->nodeName(node), configuration, 0);
-        builder->runCommand(root, tool({QStringLiteral("touch"), path(system->nodeName(node))}), QString());
+        builder->runCommand(root, tool({QStringLiteral("touch"), path(system->nodeName(node) + QStringLiteral(".done"))}), QString());
         builder->endGroup(node, configuration);
         return true;
     };
     makeBuilders(3);
-    EXPECT_EQ(system->build(solution, debug, 3, builders.data(), &idler, BuildParallelProjects, true, false), 1);
+    EXPECT_EQ(system->build(solution, debug, 3, builders.data(), &idler, BuildParallelProjects, true, false), 1)
+        << qPrintable(allLogs().join('\n'));
     EXPECT_EQ(idlesAtStart, (QMap<QString, int>{{"A", 0}, {"B", 0}, {"C", 0}}));
 }
 
