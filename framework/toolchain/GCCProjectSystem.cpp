@@ -4,6 +4,7 @@
 #include "build/Builder.h"
 #include "project/ProjectElement.h"
 #include "properties/PropertyClass.h"
+#include "toolchain/ResponseFileText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -317,7 +318,7 @@ bool writeQuotedListFile(const QString &fileName, const QStringList &items)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (const QString &item : items) {
-        const QByteArray line = '"' + item.toUtf8() + "\"\n";
+        const QByteArray line = responseFileLine(item);
         if (file.write(line) != line.size()) {
             file.cancelWriting();
             return false;

@@ -8,6 +8,7 @@
 #include "editor/PunctuationProvider.h"
 #include "project/ProjectElement.h"
 #include "properties/PropertyClass.h"
+#include "toolchain/ResponseFileText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,17 +47,6 @@ QString formatOption(const QString &format)
 }
 
 // The form in which GNU tools read an argument of an "@" file inside double quotes.
-QByteArray responseFileLine(const QString &argument)
-{
-    QByteArray line = "\"";
-    for (const char c : argument.toUtf8()) {
-        if (c == '\\' || c == '"')
-            line += '\\';
-        line += c;
-    }
-    return line + "\"\n";
-}
-
 } // namespace
 
 bool GCCProjectSystem::writeResponseFile(ProjectElement *, const QString &, const QString &fileName,
