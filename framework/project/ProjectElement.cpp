@@ -305,3 +305,10 @@ QString ProjectElement::writtenText(const QString &name, const QString &fallback
     auto it = m_writtenTexts.constFind(name);
     return it != m_writtenTexts.constEnd() ? it->written : fallback;
 }
+
+void ProjectElement::readAttributes(const XMLElement &element)
+{
+    for (const XMLAttribute &attribute : element.attributes())
+        if (attribute.name)
+            m_properties.insert(QString::fromLatin1(attribute.name), QString::fromUtf8(attribute.value ? attribute.value : ""));
+}

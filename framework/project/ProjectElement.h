@@ -69,6 +69,10 @@ public:
     void setProperty(const QString &name, const QString &value);
     int removeProperty(const QString &name);
     const QMap<QString, QString> &properties() const { return m_properties; }
+    // The names of the own properties, in name order.
+    QStringList attributeNames() const { return m_properties.keys(); }
+    // Copies the element's attributes (names as Latin-1, values as UTF-8) into the properties.
+    void readAttributes(const XMLElement &element);
 
     // The Name property when set, else the file name of file_name, else "<NULL>".
     QString name() const;

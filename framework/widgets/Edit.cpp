@@ -1,0 +1,10 @@
+#include "widgets/Edit.h"
+
+#include "base/Path.h"
+
+Edit::~Edit() = default;
+
+bool Edit::canEdit() const
+{
+    return !readOnly();
+}

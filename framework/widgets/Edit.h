@@ -1,0 +1,18 @@
+#pragma once
+
+class Path;
+
+// The interface of every editor window (the code editor and the binary editor).
+class Edit
+{
+public:
+    virtual ~Edit();
+
+    virtual bool readOnly() const = 0;
+    // Editable exactly when the document is not read-only, unless the editor knows better.
+    virtual bool canEdit() const;
+    // Line count and size; -1 for editors without lines (the binary editor).
+    virtual int lineCount() const = 0;
+    virtual int size() const = 0;
+    virtual Path fileName() const = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+class QIcon;
+class QPixmap;
+
+// The read-only pictures built into the program, drawn on first use and kept.
+enum class EmbeddedImage {
+    MessageInformation,
+    MessageQuestion,
+    MessageWarning,
+    MessageError,
+    MessageSuccess,
+    WizardBack,
+    WizardBackActive,
+    WizardBackDisabled,
+    Clear,
+    BackArrow,
+    BackArrowActive,
+    ForwardArrow,
+    ForwardArrowActive,
+    FolderOpen,
+    FolderClosed,
+    Device,
+    Window,
+    Group,
+    Minus,
+    Plus,
+    SwitchOff,
+    SwitchOn,
+    SwitchMixed,
+    Revealed,
+    Concealed,
+    Edit,
+    DropDown,
+    TitleButton0,
+    TitleButton1,
+    TitleButton2,
+    TitleButton3,
+    TitleButton4,
+    Commit,
+    Update,
+    Revert,
+    Add,
+    Remove,
+    Resolved,
+    About,
+    Splash,
+    VendorLogo,
+};
+
+QPixmap embeddedPixmap(EmbeddedImage image);
+QIcon embeddedIcon(EmbeddedImage image);

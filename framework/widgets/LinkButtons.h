@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPixmap>
+#include <QToolButton>
+
+class Edit;
+
+// A line of link-coloured text that underlines under the mouse.
+class PlainLinkButton : public QToolButton
+{
+public:
+    PlainLinkButton(QWidget *parent, const QString &text, QObject *receiver, const char *slot, double fontScale = 1.0);
+    PlainLinkButton(QWidget *parent, const QString &text, const QString &link, double fontScale = 1.0);
+
+    QString text() const { return m_text; }
+    QString link() const { return m_link; }
+    void setLink(const QString &link) { m_link = link; }
+    void setNoUnderline(bool noUnderline);
+    bool noUnderline() const { return m_noUnderline; }
+    QPoint pressPosition() const { return m_pressPosition; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void finish(double fontScale);
+
+    QString m_text;
+    QString m_link;
+    bool m_noUnderline = false;
+    QPoint m_pressPosition;
+};
+
+// A link text between a leading and an optional trailing icon.
+class LinkButton : public QToolButton
+{
+public:
+    LinkButton(QWidget *parent, const QString &text, QObject *receiver, const char *slot, const QPixmap &icon,
+               double fontScale = 1.0);
+    LinkButton(QWidget *parent, const QString &text, const QString &link, const QPixmap &icon, double fontScale = 1.0);
+
+    QString text() const { return m_text; }
+    QString link() const { return m_link; }
+    void setLink(const QString &link) { m_link = link; }
+    void setNoUnderline(bool noUnderline);
+    void setTrailingIcon(const QPixmap &icon);
+    // The text's area after the leading icon and before the trailing one.
+    QRect textRect() const;
+    QPoint pressPosition() const { return m_pressPosition; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void finish(double fontScale);
+
+    QString m_text;
+    QString m_link;
+    QPixmap m_icon;
+    QPixmap m_trailingIcon;
+    bool m_noUnderline = false;
+    QPoint m_pressPosition;
+};
+
+// The flat button that stands for one open document window.
+class WindowButton : public QToolButton
+{
+public:
+    WindowButton(Edit *edit, QWidget *window, const char *name, QWidget *parent);
+
+    QWidget *window() const { return m_window; }
+    QSize sizeHint() const override;
+
+private:
+    QWidget *m_window = nullptr;
+};
+
+// The colour of link texts: the palette's text colour with a theme, else (0,51,128).
+QColor linkColor(const QPalette &palette);

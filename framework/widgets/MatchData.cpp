@@ -1,0 +1,3 @@
+#include "widgets/MatchData.h"
+
+MatchIterator::~MatchIterator() = default;

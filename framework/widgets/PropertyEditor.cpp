@@ -1,0 +1,347 @@
+#include "widgets/PropertyEditor.h"
+
+#include "properties/PropertyClass.h"
+#include "properties/PropertyValue.h"
+#include "widgets/AtriumFrame.h"
+#include "widgets/AtriumLineEdit.h"
+#include "widgets/AtriumListView.h"
+#include "widgets/AtriumListViewItem.h"
+#include "widgets/FileSelectorComboBox.h"
+#include "widgets/TargetSelectionWidget.h"
+#include "widgets/qt3/Q3Accel.h"
+#include "widgets/qt3/Q3ComboBox.h"
+#include "widgets/qt3/Q3ListBox.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+PropertyEditor::PropertyEditor(PropertyValue *value, QWidget *parent, const char *name, const char *settingsName)
+    : AtriumDialog(parent, name ? name : "PropertyEditorDialog", true,
+                   settingsName ? settingsName : "Property Editor Dialog", QSize(-1, -1), Qt::WindowFlags(0x3000))
+    , m_value(value)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PropertyEditor::buildBody()
+{
+    setCaption(QStringLiteral("Property Editor"));
+    const PropertyClass *propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    setTitle(propertyClass && !propertyClass->title().isEmpty()
+                 ? QStringLiteral("Set %1").arg(propertyClass->title())
+                 : QStringLiteral("Set Property"));
+    auto *grid = new QGridLayout(mainFrame());
+    grid->setContentsMargins(11, 11, 11, 11);
+    grid->setSpacing(8);
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 100);
+    createEditingWidget(grid, 2);
+    addStandardButtons(0x2101, 0x4202);
+}
+
+void PropertyEditor::setValue(PropertyValue *value)
+{
+    m_value = value;
+}
+
+QString PropertyEditor::value() const
+{
+    return m_value ? m_value->value() : QString();
+}
+
+void PropertyEditor::createEditingWidget(QGridLayout *, int)
+{
+}
+
+void PropertyEditor::checkSize()
+{
+    adjustSize();
+}
+
+void PropertyEditor::addTitleLabel(QGridLayout *grid, int row)
+{
+    const PropertyClass *propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    auto *label = new QLabel((propertyClass ? propertyClass->title() : QString()) + u':', mainFrame());
+    grid->addWidget(label, row, 0, 1, 2, Qt::AlignLeft);
+}
+
+QString StringEditor::value() const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor());
+    return edit ? edit->text() : PropertyEditor::value();
+}
+
+void StringEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    addTitleLabel(grid, row);
+    auto *edit = new AtriumLineEdit(mainFrame(), "property-edit");
+    edit->setMinimumWidth(300);
+    edit->setText(propertyValue() ? propertyValue()->value() : QString());
+    grid->addWidget(edit, row + 1, 0, 1, 2);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    setEditor(edit);
+}
+
+QString EnumerationEditor::value() const
+{
+    auto *combo = qobject_cast<Q3ComboBox *>(editor());
+    return combo ? combo->currentText() : PropertyEditor::value();
+}
+
+void EnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    addTitleLabel(grid, row);
+    auto *combo = new Q3ComboBox(mainFrame());
+    const PropertyClass *propertyClass = propertyValue() ? propertyValue()->propertyClass() : nullptr;
+    if (propertyClass)
+        combo->insertStringList(propertyClass->enumerates());
+    const QString current = propertyValue() ? propertyValue()->getValue() : QString();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->text(i) == current)
+            combo->setCurrentItem(i);
+    grid->addWidget(combo, row + 1, 0, 1, 2);
+    setEditor(combo);
+}
+
+QString ExtendedEnumerationEditor::value() const
+{
+    auto *chooser = qobject_cast<TargetSelectionWidget *>(editor());
+    return chooser ? chooser->selectedText() : PropertyEditor::value();
+}
+
+void ExtendedEnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    addTitleLabel(grid, row);
+    const PropertyClass *propertyClass = propertyValue() ? propertyValue()->propertyClass() : nullptr;
+    auto *chooser = new TargetSelectionWidget(false, false, true,
+                                              propertyClass ? propertyClass->enumerates() : QStringList(),
+                                              propertyClass ? propertyClass->families() : QStringList(), mainFrame());
+    chooser->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    chooser->setMinimumWidth(500);
+    chooser->setMaximumVisibleRows(10);
+    grid->addWidget(chooser, row + 1, 0, 1, 2, Qt::AlignJustify);
+    grid->setRowStretch(row + 1, 100);
+    m_accel = new Q3Accel(this);
+    m_accel->insertItem(QKeySequence(Qt::Key_Return));
+    m_accel->insertItem(QKeySequence(Qt::KeypadModifier | Qt::Key_Enter));
+    connect(m_accel, &Q3Accel::activated, this, &ExtendedEnumerationEditor::accept);
+    connect(chooser, &TargetSelectionWidget::selected, this, &ExtendedEnumerationEditor::accept);
+    connect(chooser->listBox(), qOverload<int>(&Q3ListBox::highlighted), this,
+            &ExtendedEnumerationEditor::listBoxCurrentChanged);
+    setEditor(chooser);
+    fillMatchList(chooser, propertyValue() ? propertyValue()->value() : QString());
+}
+
+void ExtendedEnumerationEditor::listBoxCurrentChanged(int index)
+{
+    if (auto *chooser = qobject_cast<TargetSelectionWidget *>(editor()))
+        m_highlighted = chooser->listBox()->text(index).trimmed();
+}
+
+QString FileSystemLocationEditor::value() const
+{
+    auto *selector = qobject_cast<FileSystemLocationSelectorComboBox *>(editor());
+    return selector ? selector->text() : PropertyEditor::value();
+}
+
+void FileSystemLocationEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    auto *selector = new FileSystemLocationSelectorComboBox(propertyValue(), mainFrame());
+    selector->setMinimumWidth(480);
+    selector->setText(propertyValue() ? propertyValue()->value() : QString());
+    connect(selector, &FileSelectorComboBox::fileSelected, this, &FileSystemLocationEditor::accept);
+    addTitleLabel(grid, row);
+    grid->addWidget(selector, row + 1, 0, 1, 2, Qt::AlignLeft);
+    selector->setFocus(Qt::OtherFocusReason);
+    selector->lineEdit()->selectAll();
+    setEditor(selector);
+}
+
+QString FilterEditor::value() const
+{
+    return m_combo ? m_combo->currentText() : PropertyEditor::value();
+}
+
+void FilterEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    addTitleLabel(grid, row);
+    m_combo = new QComboBox(mainFrame());
+    m_combo->setEditable(true);
+    m_combo->setEditText(propertyValue() ? propertyValue()->value() : QString());
+    grid->addWidget(m_combo, row + 1, 0, 1, 2);
+    setEditor(m_combo);
+}
+
+void CheckListEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    addTitleLabel(grid, row);
+    m_list = new AtriumListView(mainFrame(), "property-check-list", {}, AtriumListView::BoxFrame);
+    m_list->addColumn(QStringLiteral("Name"));
+    m_list->setMinimumSize(300, 200);
+    grid->addWidget(m_list, row + 1, 0, 1, 2);
+    connect(m_list, &Q3ListView::doubleClicked, this, &CheckListEditor::doubleClicked);
+    connect(m_list, &AtriumListView::checkboxClicked, this, &CheckListEditor::doubleClicked);
+    setEditor(m_list);
+}
+
+QString CheckListEditor::value() const
+{
+    QStringList checked;
+    if (m_list)
+        for (Q3ListViewItem *item : m_list->visibleRows())
+            if (auto *row = dynamic_cast<AtriumListViewItem *>(item); row && row->isCheckable() && row->isChecked())
+                checked << row->text(0);
+    return checked.join(u';');
+}
+
+void CheckListEditor::doubleClicked(Q3ListViewItem *item)
+{
+    if (auto *row = dynamic_cast<AtriumListViewItem *>(item); row && row->isCheckable())
+        row->setChecked(!row->isChecked());
+}
+
+void ProjectDependencyEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    CheckListEditor::createEditingWidget(grid, row);
+    m_list->installEventFilter(this);
+    auto *buttons = new QHBoxLayout;
+    m_earlier = new QPushButton(QStringLiteral("Build &Earlier"), mainFrame());
+    m_later = new QPushButton(QStringLiteral("Build &Later"), mainFrame());
+    buttons->addStretch();
+    buttons->addWidget(m_earlier);
+    buttons->addWidget(m_later);
+    grid->addLayout(buttons, row + 2, 0, 1, 2);
+    connect(m_earlier, &QPushButton::clicked, this, &ProjectDependencyEditor::buildEarlier);
+    connect(m_later, &QPushButton::clicked, this, &ProjectDependencyEditor::buildLater);
+    connect(m_list, &Q3ListView::currentChanged, this, &ProjectDependencyEditor::updateButtons);
+}
+
+void ProjectDependencyEditor::move(int direction)
+{
+    auto *current = dynamic_cast<AtriumListViewItem *>(m_list->currentItem());
+    const bool neighbour = current && (direction < 0 ? current->itemAbove() : current->itemBelow());
+    if (current && current->isCheckable() && neighbour) {
+        const int group = current->sortGroup();
+        current->setSortGroup(group + direction);
+        for (Q3ListViewItem *item = m_list->firstChild(); item; item = item->nextSibling()) {
+            auto *other = dynamic_cast<AtriumListViewItem *>(item);
+            if (!other)
+                break;
+            if (other != current && other->sortGroup() == group + direction) {
+                other->setSortGroup(group);
+                break;
+            }
+        }
+    }
+    updateButtons();
+}
+
+void ProjectDependencyEditor::buildEarlier()
+{
+    move(-1);
+}
+
+void ProjectDependencyEditor::buildLater()
+{
+    move(1);
+}
+
+void ProjectDependencyEditor::updateButtons()
+{
+    Q3ListViewItem *current = m_list ? m_list->currentItem() : nullptr;
+    if (m_earlier)
+        m_earlier->setEnabled(current && current->itemAbove());
+    if (m_later)
+        m_later->setEnabled(current && current->itemBelow());
+}
+
+bool ProjectDependencyEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::AltModifier && key->key() == Qt::Key_Up) {
+            buildEarlier();
+            return true;
+        }
+        if (key->modifiers() == Qt::AltModifier && key->key() == Qt::Key_Down) {
+            buildLater();
+            return true;
+        }
+    }
+    return CheckListEditor::eventFilter(watched, event);
+}
+
+void ConfigurationEditor::renameConfiguration()
+{
+    if (Q3ListViewItem *item = m_list ? m_list->selectedItem() : nullptr) {
+        item->setRenameEnabled(0, true);
+        item->startRename(0);
+    }
+}
+
+bool editProperty(PropertyValue *value, QWidget *parent, QString *newText)
+{
+    const PropertyClass *propertyClass = value ? value->propertyClass() : nullptr;
+    if (!propertyClass)
+        return false;
+    std::unique_ptr<PropertyEditor> editor;
+    switch (propertyClass->type()) {
+    case PropertyClass::Boolean:
+    case PropertyClass::Enumeration:
+        if (propertyClass->families().isEmpty())
+            editor = std::make_unique<EnumerationEditor>(value, parent);
+        else
+            editor = std::make_unique<ExtendedEnumerationEditor>(value, parent);
+        break;
+    case PropertyClass::Integer:
+    case PropertyClass::IntegerRange:
+    case PropertyClass::IntegerHex:
+    case PropertyClass::String:
+    case PropertyClass::CommandLine:
+        editor = std::make_unique<StringEditor>(value, parent);
+        break;
+    case PropertyClass::FileName:
+    case PropertyClass::ProjFileName:
+    case PropertyClass::DirPath:
+    case PropertyClass::FileLocation:
+        editor = std::make_unique<FileSystemLocationEditor>(value, parent);
+        break;
+    case PropertyClass::SerialPort:
+        editor = std::make_unique<COMPortEditor>(value, parent);
+        break;
+    case PropertyClass::Color: {
+        const QColor chosen = QColorDialog::getColor(value->colorValue(), parent);
+        if (!chosen.isValid())
+            return false;
+        *newText = chosen.name();
+        return true;
+    }
+    case PropertyClass::Font:
+    case PropertyClass::FixedPitchFont: {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, value->fontValue(QFont()), parent);
+        if (!ok)
+            return false;
+        *newText = chosen.toString();
+        return true;
+    }
+    default:
+        return false;
+    }
+    editor->setValue(value);
+    editor->buildBody();
+    const bool accepted = editor->exec() == QDialog::Accepted;
+    if (accepted)
+        *newText = editor->value();
+    return accepted;
+}

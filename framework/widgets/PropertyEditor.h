@@ -1,0 +1,188 @@
+#pragma once
+
+#include "widgets/AtriumDialog.h"
+
+class AtriumListView;
+class FileSystemLocationSelectorComboBox;
+class Q3Accel;
+class Q3ComboBox;
+class Q3ListViewItem;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class PropertyValue;
+class TargetSelectionWidget;
+
+// The small modal dialog in which one property value is edited; each property type has its
+// subclass that builds the editing widget.
+class PropertyEditor : public AtriumDialog
+{
+    Q_OBJECT
+
+public:
+    PropertyEditor(PropertyValue *value, QWidget *parent = nullptr, const char *name = nullptr,
+                   const char *settingsName = nullptr);
+
+    virtual void setValue(PropertyValue *value);
+    virtual QString value() const;
+    PropertyValue *propertyValue() const { return m_value; }
+    QWidget *editor() const { return m_editor; }
+    // Builds the common body: title, then the editing widget in a grid.
+    void buildBody();
+
+public slots:
+    virtual void createEditingWidget(QGridLayout *grid, int row);
+    void checkSize();
+
+protected:
+    void addTitleLabel(QGridLayout *grid, int row);
+    void setEditor(QWidget *editor) { m_editor = editor; }
+
+private:
+    PropertyValue *m_value = nullptr;
+    QWidget *m_editor = nullptr;
+};
+
+class StringEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+};
+
+class COMPortEditor : public StringEditor
+{
+    Q_OBJECT
+
+public:
+    using StringEditor::StringEditor;
+};
+
+class EnumerationEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+};
+
+class ExtendedEnumerationEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+
+public slots:
+    void listBoxCurrentChanged(int index);
+
+private:
+    Q3Accel *m_accel = nullptr;
+    QString m_highlighted;
+};
+
+class FileSystemLocationEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+};
+
+class FilterEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+
+private:
+    QComboBox *m_combo = nullptr;
+};
+
+// The editors whose body is a list view of checkable rows.
+class CheckListEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    AtriumListView *listView() const { return m_list; }
+    void createEditingWidget(QGridLayout *grid, int row) override;
+    // The texts of the checked rows joined with ";".
+    QString value() const override;
+
+public slots:
+    void doubleClicked(Q3ListViewItem *item);
+
+protected:
+    AtriumListView *m_list = nullptr;
+};
+
+// The build order of the projects: each row's sort group is its place.
+class ProjectDependencyEditor : public CheckListEditor
+{
+    Q_OBJECT
+
+public:
+    using CheckListEditor::CheckListEditor;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+    QPushButton *earlierButton() const { return m_earlier; }
+    QPushButton *laterButton() const { return m_later; }
+
+public slots:
+    void buildEarlier();
+    void buildLater();
+    void updateButtons();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void move(int direction);
+
+    QPushButton *m_earlier = nullptr;
+    QPushButton *m_later = nullptr;
+};
+
+class InheritedConfigurationEditor : public CheckListEditor
+{
+    Q_OBJECT
+
+public:
+    using CheckListEditor::CheckListEditor;
+};
+
+class BatchBuildConfigurationsEditor : public CheckListEditor
+{
+    Q_OBJECT
+
+public:
+    using CheckListEditor::CheckListEditor;
+};
+
+class ConfigurationEditor : public CheckListEditor
+{
+    Q_OBJECT
+
+public:
+    using CheckListEditor::CheckListEditor;
+
+public slots:
+    void renameConfiguration();
+};
+
+// Opens the editor that suits the property's type; true with the new text when accepted.
+bool editProperty(PropertyValue *value, QWidget *parent, QString *newText);
