@@ -2,6 +2,9 @@
    zero-initialised sections are cleared, constructors run. The section symbols are those the
    generated linker script defines for each placed section; a section that is not placed gives
    weak zeros and nothing happens for it. */
+#include <stddef.h>
+#include <string.h>
+
 typedef void (*Constructor)(void);
 
 #define SECTION(name)                                                                                  \
@@ -22,19 +25,17 @@ extern Constructor __ctors_end__[] __attribute__((weak));
 void __runtime_start(void);
 void __runtime_constructors(void);
 
-/* Plain loops: memcpy and memset may not run before the sections are set up. */
+/* memcpy and memset keep no data of their own, so they may run before the sections are ready. */
 static void copySection(char *to, const char *from, const char *end)
 {
-    if (to == from)
-        return;
-    while (to < end)
-        *to++ = *from++;
+    if (to != from && to < end)
+        memcpy(to, from, (size_t)(end - to));
 }
 
 static void clearSection(char *from, const char *end)
 {
-    while (from < end)
-        *from++ = 0;
+    if (from < end)
+        memset(from, 0, (size_t)(end - from));
 }
 
 void __runtime_start(void)
