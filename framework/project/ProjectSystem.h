@@ -315,8 +315,13 @@ public:
     // --- Dependencies and build selection ---
     QStringList dependencyNames(const ProjectElement *node, const QString &configuration, bool localOnly) const;
     ProjectElementList dependencyProjects(const ProjectElement *node, const QString &configuration) const;
-    ProjectElementList buildOrder(const ProjectElement *node, const QString &configuration) const;
-    void addBuildOrder(ProjectElement *project, const QString &configuration, ProjectElementList &list) const;
+    // Each project after those it depends on. A project that depends on itself, directly or
+    // through others, is not entered again: the order leaves out that dependency and the first
+    // such cycle is described in `error` (when given), for the caller's error path.
+    ProjectElementList buildOrder(const ProjectElement *node, const QString &configuration,
+                                  QString *error = nullptr) const;
+    void addBuildOrder(ProjectElement *project, const QString &configuration, ProjectElementList &list,
+                       QString *error = nullptr) const;
     ProjectElementList dependencyClosure(ProjectElement *project, const QString &configuration) const;
     void addDependencyClosure(ProjectElement *project, const QString &configuration,
                               ProjectElementList &list) const;
@@ -472,6 +477,9 @@ public:
     void setBuildFailed(bool failed) { m_buildError = failed; }
     bool buildCancelled() const { return m_buildCancelled; }
     void setBuildCancelled(bool cancelled) { m_buildCancelled = cancelled; }
+    // A build that only shows its command lines: steps neither write, remove nor make anything.
+    bool showCommandsOnly() const { return m_showCommandsOnly; }
+    void setShowCommandsOnly(bool showOnly) { m_showCommandsOnly = showOnly; }
 
     // Holders of node pointers that must hear of a destroyed node.
     void addElementWatcher(ProjectElementWatcher *watcher);
@@ -628,6 +636,7 @@ private:
 
     QList<ProjectElementWatcher *> m_elementWatchers;
     bool m_buildCancelled = false;
+    bool m_showCommandsOnly = false;
     // ==== end of build engine ================================================================
 
 public slots:
