@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Loader.h"
+
+#include "base/ArgParse.h"
+#include "debug/ProjectLoadFileList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class ElfDwarfLoadFileFactory;
+class ProjectElement;
+class TessLoadProjectTargetInterfaceHelperFunctions;
+class TextTargetIOServerTerminal;
+class TYSysESClass;
+class WScriptESClass;
+class ZEZARProgramServices;
+class ZEZARTargetInterface;
+class ZEZARTargetInterfaceFactory;
+
+// qoSim's command-line object: the loader's options, the objects scripts see, the console
+// services the target interfaces report through, and the factories and session of the one
+// loader run of the process.
+class System : public ArgParse, public ProjectLoadFileList
+{
+public:
+    static System &instance();
+    ~System() override;
+
+    // The loader run; answers the exit status.
+    int runLoader(int argc, const char *const *argv);
+    // One debug session over the downloaded program; sets result.
+    void runDebugger(const QString &startAddress);
+    void pollOnce();
+    // From inside long target operations: one poll of the session, nothing outside one.
+    void processEvents();
+
+    bool evaluateScript(const QString &text, QStringList &results);
+    void runScript(const QString &text);
+    void runScriptFile(const QString &path);
+
+    TextTargetIOServerTerminal *consoleTerminal() const { return m_terminal.get(); }
+    TessLoadProjectTargetInterfaceHelperFunctions *consoleServices() const { return m_services.get(); }
+    ProjectElement *projectNode() const { return m_projectNode; }
+    QString configurationName() const { return m_configuration; }
+    Loader &loader() { return m_loader; }
+    void printUsageBanner() const;
+
+    // ProjectLoadFileList
+    bool askLoadAddress(std::uint32_t &address) override;
+    LoadFileFactory *loadFileFactory() override;
+    QString loadFileType() override { return m_fileType; }
+    bool loadAddress(std::uint32_t &address) override;
+    bool entryPoint(std::uint32_t &address) override;
+
+    // The option values.
+    bool quiet = false;
+    bool verbose = false;
+    int result = 0;
+
+protected:
+    void plainArgument(const char *argument) override;
+
+private:
+    System();
+
+    void setText(const char *name, const char *value);
+    void setFlag(const char *name, const char *value);
+    void defineMacro(const char *name, const char *value);
+    void rootUserDirectory(const char *name, const char *value);
+    void listTargets(const char *name, const char *value);
+    void listFileTypes(const char *name, const char *value);
+
+    void printUsage();
+    void applyPropertySettings();
+    void listProperties();
+    void resolveProject();
+    void endSession();
+
+    std::unique_ptr<WScriptESClass> m_wscript;
+    std::unique_ptr<TYSysESClass> m_tysys;
+    Loader m_loader;
+    QStringList m_scriptLoadPath;
+    QString m_scriptFile;
+    bool m_listProperties = false;
+    QStringList m_propertySettings;
+    QString m_fileType;
+    bool m_eraseAll = false;
+    bool m_download = true;
+    bool m_verify = true;
+    bool m_help = false;
+    bool m_disconnect = true;
+    bool m_resetOnly = false;
+    bool m_serve = false;
+    bool m_debug = false;
+    bool m_differential = true;
+    QString m_breakSymbol;
+    QStringList m_serveArguments{QString()};
+    QStringList m_loadFileNames;
+    QString m_targetName;
+    QString m_connectionName;
+    QString m_solutionFile;
+    QString m_projectName;
+    ProjectElement *m_projectNode = nullptr;
+    QString m_configuration;
+    QString m_atriumDir;
+    QString m_packagesDir;
+    QString m_loadAddress;
+    std::unique_ptr<TessLoadProjectTargetInterfaceHelperFunctions> m_services;
+    std::unique_ptr<ElfDwarfLoadFileFactory> m_loadFileFactory;
+    std::unique_ptr<ZEZARTargetInterfaceFactory> m_targetFactory;
+    std::unique_ptr<TextTargetIOServerTerminal> m_terminal;
+
+    // The session: the target's program services and the start-up completion point.
+    std::unique_ptr<ZEZARProgramServices> m_programServices;
+    ZEZARTargetInterface *m_sessionTarget = nullptr;
+    std::optional<std::uint32_t> m_startupBreakpoint;
+    std::optional<std::uint32_t> m_haltRoutine;
+};
