@@ -172,7 +172,8 @@ std::int32_t TargetIOServer::serveSemihosting(TargetMemoryInterface *argumentMem
             return -1;
         if (handle == 0) {
             bool haveLine = false;
-            const QByteArray line = takeLine(haveLine).toUtf8();
+            // The console hands over the line as it was typed, Enter included.
+            const QByteArray line = takeLine(haveLine).toUtf8() + '\n';
             if (!haveLine)
                 return std::int32_t(length);
             const auto n = std::uint32_t(std::min<qsizetype>(line.size(), length));

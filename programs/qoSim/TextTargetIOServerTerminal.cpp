@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 struct TextTargetIOServerTerminal::SavedSettings
@@ -20,7 +21,7 @@ TextTargetIOServerTerminal::TextTargetIOServerTerminal(const QStringList &argume
     Line first;
     first.touched = true;
     m_lines.append(first);
-    m_interactive = isatty(inputFd) == 1;
+    m_interactive = inputFd >= 0 && isatty(inputFd) == 1;
     m_server = std::make_unique<TargetIOServer>(this, this);
     m_server->reset(arguments);
     if (m_interactive) {
@@ -53,9 +54,26 @@ void TextTargetIOServerTerminal::write(const QString &text)
     std::fflush(stdout);
 }
 
+void TextTargetIOServerTerminal::waitForPipedLine()
+{
+    // A program reading piped input waits for it, as it would on a host: up to a whole line
+    // or the end of the input, whose last unfinished line then counts as complete.
+    if (m_interactive || m_inputFd < 0)
+        return;
+    while (!m_inputAtEnd && m_lines.size() < 2) {
+        pollfd descriptor{m_inputFd, POLLIN, 0};
+        if (poll(&descriptor, 1, -1) < 0 && errno != EINTR)
+            m_inputAtEnd = true;
+        pollKeyboard();
+    }
+    if (m_inputAtEnd && m_lines.size() == 1 && !m_lines.last().text.isEmpty())
+        m_lines.append(Line());
+}
+
 QString TextTargetIOServerTerminal::readLine()
 {
     pollKeyboard();
+    waitForPipedLine();
     if (m_lines.size() < 2)
         return QString();
     const Line line = m_lines.takeFirst();
@@ -67,12 +85,14 @@ QString TextTargetIOServerTerminal::readLine()
 
 int TextTargetIOServerTerminal::completedLineCount()
 {
+    waitForPipedLine();
     return int(m_lines.size()) - 1;
 }
 
 int TextTargetIOServerTerminal::readCharacter()
 {
     pollKeyboard();
+    waitForPipedLine();
     Line &oldest = m_lines.first();
     if (!oldest.text.isEmpty()) {
         const QChar c = oldest.text.at(0);
@@ -91,6 +111,7 @@ int TextTargetIOServerTerminal::readCharacter()
 bool TextTargetIOServerTerminal::characterAvailable()
 {
     pollKeyboard();
+    waitForPipedLine();
     return m_lines.size() > 1 || !m_lines.last().text.isEmpty();
 }
 
@@ -133,7 +154,7 @@ void TextTargetIOServerTerminal::printLines(const QStringList &texts)
 
 void TextTargetIOServerTerminal::pollKeyboard()
 {
-    if (m_inputAtEnd)
+    if (m_inputAtEnd || m_inputFd < 0)
         return;
     // A terminal is read without waiting (VMIN and VTIME 0); a pipe or file only when poll
     // says that a read will not block, and until its end.

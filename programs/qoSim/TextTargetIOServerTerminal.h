@@ -16,7 +16,7 @@ class TargetIOServer;
 class TextTargetIOServerTerminal : public TargetIOServerTerminalInterface, public TargetIOServerHelperFunctions
 {
 public:
-    // inputFd is the descriptor read for input (standard input but in tests).
+    // inputFd is the descriptor read for input: standard input, or -1 for none.
     explicit TextTargetIOServerTerminal(const QStringList &arguments, int inputFd = 0);
     ~TextTargetIOServerTerminal() override;
     TextTargetIOServerTerminal(const TextTargetIOServerTerminal &) = delete;
@@ -53,6 +53,7 @@ public:
     void editByte(unsigned char byte);
 
 private:
+    void waitForPipedLine();
     void put(const QByteArray &bytes);
     void replaceLine(const QString &text);
 

@@ -1,0 +1,210 @@
+#include "framework/zezar/tests/RiscvToolchain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString qoSim = QStringLiteral(ATRIUM_STAGE_BIN "/qoSim");
+const QString qoBuild = QStringLiteral(ATRIUM_STAGE_BIN "/qoBuild");
+// Where picolibc's programs put their stack: the top of the RAM that the link gives them.
+const QString segments = QStringLiteral("0x80000000;0x400000");
+
+ProgramRun run(const QStringList &arguments, const QString &directory, const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.start(qoSim, arguments);
+    ProgramRun result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished(5000);
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// qemu's console for a program with the given arguments after its name.
+ProgramRun runOnQemu(const QString &elf, const QStringList &arguments)
+{
+    QString config = QStringLiteral("enable=on,chardev=console,arg=");
+    for (const QString &argument : arguments)
+        config += QStringLiteral(",arg=") + argument;
+    return runProgram(riscv::tool("qemu-system-riscv32"),
+                      {"-M", "virt", "-bios", "none", "-display", "none", "-serial", "none", "-monitor", "none",
+                       "-chardev", "stdio,id=console", "-semihosting-config", config, "-kernel", elf},
+                      QDir::tempPath(), 30000);
+}
+
+class QoSim : public ::testing::Test
+{
+protected:
+    QString compile(const char *name, const std::string &source)
+    {
+        const QString c = QString::fromStdString(riscv::writeFile(dir.filePath(QString(name) + ".c"), source));
+        const QString elf = dir.filePath(QString(name) + ".elf");
+        if (!riscv::build(riscv::picolibcOptions("rv32imac", "ilp32") + QStringList{"-O1", "-g"}, {c}, elf))
+            return QString();
+        return elf;
+    }
+
+    QTemporaryDir dir;
+};
+
+const char *const argumentsProgram = R"(#include <stdio.h>
+int main(int argc, char **argv)
+{
+    printf("argc %d\n", argc);
+    for (int i = 1; i < argc; ++i)
+        printf("[%s]\n", argv[i]);
+    fprintf(stderr, "on stderr\n");
+    return argc + 1;
+}
+)";
+
+TEST_F(QoSim, RunsProgramsAsQemuDoes)
+{
+    if (!riscv::toolchainInstalled() || !riscv::qemuInstalled())
+        GTEST_SKIP() << "RISC-V toolchain or qemu-system-riscv32 not installed";
+    const QString elf = compile("arguments", argumentsProgram);
+    ASSERT_FALSE(elf.isEmpty());
+    const QStringList cases[] = {{}, {"a", "b"}, {"one"}};
+    for (const QStringList &arguments : cases) {
+        const ProgramRun sim = run(QStringList{elf, "-segments", segments} + arguments, dir.path());
+        const ProgramRun qemu = runOnQemu(elf, arguments);
+        ASSERT_GE(qemu.exitCode, 0);
+        EXPECT_EQ(sim.exitCode, qemu.exitCode) << sim.err.toStdString();
+        EXPECT_EQ(sim.out.toStdString(), (qemu.out + qemu.err).toStdString());
+    }
+}
+
+TEST_F(QoSim, ExitStatusesAndPipedInput)
+{
+    if (!riscv::toolchainInstalled())
+        GTEST_SKIP() << "RISC-V toolchain not installed";
+    // picolibc reads the console a character at a time, which has no end of file: the
+    // program reads until its own end marker.
+    const QString echo = compile("echo", R"(#include <stdio.h>
+#include <ctype.h>
+#include <string.h>
+int main(void)
+{
+    char line[64];
+    int lines = 0;
+    while (fgets(line, sizeof line, stdin) && strcmp(line, "end\n") != 0) {
+        for (char *p = line; *p; ++p)
+            *p = (char)toupper((unsigned char)*p);
+        fputs(line, stdout);
+        ++lines;
+    }
+    printf("%d lines\n", lines);
+    return 0;
+}
+)");
+    const QString exits = compile("exits", R"(#include <stdlib.h>
+int main(void) { exit(42); }
+)");
+    ASSERT_FALSE(echo.isEmpty());
+    ASSERT_FALSE(exits.isEmpty());
+    const ProgramRun piped = run({echo, "-segments", segments}, dir.path(), "abc\ndef\nend\n");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out.toStdString(), "ABC\nDEF\n2 lines\n");
+    const ProgramRun status = run({exits, "-segments", segments}, dir.path());
+    EXPECT_EQ(status.exitCode, 42) << status.err.toStdString();
+}
+
+TEST_F(QoSim, UsageAndEntryErrors)
+{
+    const ProgramRun usage = run({}, dir.path());
+    EXPECT_EQ(usage.exitCode, 0);
+    EXPECT_NE(usage.err.indexOf("\nUsage: qoSim <file> -segments [start;size;start;size..] <args>\n\n"
+                                "  <file>    elf executable filename\n"
+                                "  -segments list of memory segments e.g. 0x08000000;0x10000;0x20000000;0x10000\n"
+                                "  <args>    arguments to be supplied to the executable\n\n"),
+              -1)
+        << usage.err.toStdString();
+
+    riscv::writeFile(dir.filePath("text.elf"), "not an executable, but long enough to be read as a header........");
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    } const cases[] = {
+        {{"text.elf"}, "text.elf not an elf file\n"},
+        {{"/bin/sh"}, "/bin/sh not an ZEZAR elf file\n"},
+    };
+    for (const Case &c : cases) {
+        const ProgramRun failed = run(c.arguments, dir.path());
+        EXPECT_EQ(failed.exitCode, 1) << c.message;
+        EXPECT_EQ(failed.err.toStdString(), c.message);
+    }
+}
+
+TEST_F(QoSim, LoaderOptionsAmongTheArguments)
+{
+    if (!riscv::toolchainInstalled())
+        GTEST_SKIP() << "RISC-V toolchain not installed";
+    const QString elf = compile("arguments", argumentsProgram);
+    ASSERT_FALSE(elf.isEmpty());
+
+    const ProgramRun missing = run({elf, "-segments"}, dir.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err.toStdString(), "segment list missing\n");
+
+    const ProgramRun unknown = run({elf, "-segments", segments, "-bogus"}, dir.path());
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.endsWith(": error: unrecognised option -bogus\n")) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.out.isEmpty()) << "nothing ran";
+
+    const ProgramRun help = run({elf, "-help"}, dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.err.indexOf("Usage: tessload [options] [files...]\n"), -1);
+    EXPECT_NE(help.err.indexOf("  -verbose                 Produce verbose output\n\nExamples\n--------\n\n"
+                               "  Download a project using target interface \"sim\":\n"),
+              -1);
+    EXPECT_EQ(help.err.indexOf("MyApp.hex"), -1);
+
+    const ProgramRun types = run({elf, "-segments", segments, "-listfiletypes", "x"}, dir.path());
+    EXPECT_TRUE(types.out.startsWith("File Types:\n\n"
+                                     "  elf                   Elf File\n"
+                                     "  bin                   Binary File\n"
+                                     "  ihex                  Intel Hex File\n"
+                                     "  hex                   Hex File\n"
+                                     "  tihex                 TI Hex File\n"
+                                     "  srec                  Motorola S-Record File\n\n"
+                                     "argc 2\n[x]\n"))
+        << types.out.toStdString();
+}
+
+TEST_F(QoSim, RunsTheSampleBuiltByQoBuild)
+{
+    if (!riscv::toolchainInstalled())
+        GTEST_SKIP() << "RISC-V toolchain not installed";
+    const QString sample = dir.filePath("wordstats");
+    ASSERT_EQ(runProgram("cp", {"-r", QStringLiteral(ATRIUM_SOURCE_DIR "/samples/wordstats"), sample}, dir.path())
+                  .exitCode,
+              0);
+    const ProgramRun built = runProgram(qoBuild, {"-config", "Debug", sample + "/Wordstats.qoProject"}, dir.path(), 120000);
+    ASSERT_EQ(built.exitCode, 0) << built.out.toStdString() << built.err.toStdString();
+    const QString elf = sample + "/app/Output/Debug/Exe/app.elf";
+    const ProgramRun sim = run({elf}, dir.path());
+    EXPECT_EQ(sim.exitCode, 0) << sim.err.toStdString();
+    EXPECT_FALSE(sim.out.isEmpty());
+    if (riscv::qemuInstalled()) {
+        const ProgramRun qemu = runOnQemu(elf, {});
+        EXPECT_EQ(sim.exitCode, qemu.exitCode);
+        EXPECT_EQ(sim.out.toStdString(), (qemu.out + qemu.err).toStdString());
+    }
+}
+
+} // namespace
