@@ -124,7 +124,9 @@ int DwarfExpressionEvaluator::typeSize(const DwarfDebuggingInformationEntry *typ
         return m_addressSize;
     DwarfAttributeValue value;
     if (type->lookupAttribute(Dwarf::DW_AT_byte_size, value, false)) {
-        if (value.valueClass != DwarfValueClass::Unsigned || value.value > std::uint32_t(INT_MAX))
+        // DWARF 5 writes shared sizes as implicit constants, which read as signed.
+        const bool constant = value.valueClass == DwarfValueClass::Unsigned || value.valueClass == DwarfValueClass::Signed;
+        if (!constant || value.value > std::uint32_t(INT_MAX))
             invalidSize();
         const int size = int(value.value);
         if (isAggregateForSize(type->tag())) {
