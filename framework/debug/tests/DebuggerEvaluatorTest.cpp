@@ -4,6 +4,8 @@
 #include "DebuggerTestSupport.h"
 
 
+#include "base/XMLDocument.h"
+#include "base/XMLElement.h"
 #include "debug/DwarfExpressionEvaluator.h"
 
 #include <QFile>
@@ -203,6 +205,88 @@ TEST_P(DebuggerEvaluatorTest, AssignmentsWriteTheObjectOnly)
     debugger.assign(location, QStringLiteral("5"), ExpressionValue(std::int64_t(1), 4));
     EXPECT_EQ(target.memory.bytes, before);
 }
+
+// Container descriptions the views choose, keyed by what they describe.
+const char *const descriptions = R"(<Descriptions>
+  <List Name="list" Head="HEAD" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
+  <List Name="two" Head="HEAD" Length="2" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
+  <List Name="empty" Head="0" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
+  <RBTree Name="tree" Head="((TreeNode *)HEAD)->left" Condition="CURRENT != HEAD" Data="((TreeNode *)CURRENT)->key"
+          Left="((TreeNode *)CURRENT)->left" Right="((TreeNode *)CURRENT)->right" Parent="((TreeNode *)CURRENT)->parent"/>
+  <String Name="text" Data="message" Length="3"/>
+  <String Name="none" Data="message" Length="0"/>
+  <Expr Name="expr" Expr="HEAD + 4"/>
+  <Type Name="unknown" Type="nosuch"/>
+  <List Name="bad" Head="HEAD" Data="((Node *)CURRENT)->" Next="0"/>
+</Descriptions>
+)";
+
+class DescriptionTest : public DebuggerEvaluatorTest
+{
+protected:
+    void SetUp() override
+    {
+        DebuggerEvaluatorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(document.parse(descriptions));
+        forEachChildElement(*document.root, [&](const XMLElement &element) {
+            byName[QString::fromLatin1(element.attribute("Name"))] = &element;
+        });
+    }
+
+    // The rows of one object listed through the named description.
+    std::vector<std::string> listed(const char *expression, const char *description)
+    {
+        RecordingBuilder builder;
+        builder.descriptions[QString::fromLatin1(expression)] = byName.at(QString::fromLatin1(description));
+        try {
+            EXPECT_TRUE(debugger.evaluate(location, QString::fromLatin1(expression), QString::fromLatin1(expression),
+                                          &builder));
+        } catch (const ParserException &error) {
+            return {"! " + text(error.message())};
+        }
+        std::vector<std::string> rows;
+        for (const RecordingBuilder::Row &row : builder.rows)
+            rows.push_back(std::string(std::size_t(2 * row.depth), ' ') + text(row.name) + "=" + text(valueText(row.value)));
+        return rows;
+    }
+
+    XMLDocument document{false};
+    std::map<QString, const XMLElement *> byName;
+};
+
+TEST_P(DescriptionTest, ListsWalkTheirNodesWithinTheirLimits)
+{
+    EXPECT_EQ(listed("first", "list"), (std::vector<std::string>{"first=<Node>", "  0=1", "  1=2", "  2=3"}));
+    EXPECT_EQ(listed("first", "two"), (std::vector<std::string>{"first=<Node>", "  0=1", "  1=2"}));
+    EXPECT_EQ(listed("first", "empty"), (std::vector<std::string>{"first=<Node>"}));
+    // A list that never ends stops at the default limit.
+    const std::uint32_t third = std::uint32_t(bits("&third"));
+    const std::uint32_t firstAddress = std::uint32_t(bits("&first"));
+    for (int i = 0; i < 4; ++i)
+        target.memory.bytes[third + 4 + std::uint32_t(i)] = std::uint8_t(firstAddress >> (8 * i));
+    const std::vector<std::string> endless = listed("first", "list");
+    ASSERT_EQ(endless.size(), 257u);
+    EXPECT_EQ(endless.back(), "  255=1");
+    // The tree of keys 1 to 5 under its header node, in order.
+    EXPECT_EQ(listed("numbers", "tree"),
+              (std::vector<std::string>{"numbers=<tree>", "  0=1", "  1=2", "  2=3", "  3=4", "  4=5"}));
+}
+
+TEST_P(DescriptionTest, StringsExpressionsAndTypes)
+{
+    EXPECT_EQ(listed("origin", "text"), (std::vector<std::string>{"origin=hell"}));
+    EXPECT_EQ(listed("origin", "none"), (std::vector<std::string>{"origin="}));
+    EXPECT_EQ(listed("origin", "expr"),
+              (std::vector<std::string>{"origin=" + std::to_string(bits("&origin") + 4)}));
+    // A type without a description leaves the object to its own listing.
+    EXPECT_EQ(listed("origin", "unknown"), (std::vector<std::string>{"origin=<struct>", "  x=3", "  y=-4", "  tag=111"}));
+    EXPECT_EQ(listed("first", "bad"), (std::vector<std::string>{"! Expression ((Node *)CURRENT)-> failed"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dwarf, DescriptionTest, ::testing::Values(4, 5),
+                         [](const ::testing::TestParamInfo<int> &info) { return "Version" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Dwarf, DebuggerEvaluatorTest, ::testing::Values(4, 5),
                          [](const ::testing::TestParamInfo<int> &info) { return "Version" + std::to_string(info.param); });
