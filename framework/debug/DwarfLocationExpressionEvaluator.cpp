@@ -467,7 +467,9 @@ std::uint64_t DwarfLocationExpressionEvaluator::run(const DwarfDebuggingInformat
             break;
         case 0xa3:
         case 0xf3: { // DW_OP_entry_value, DW_OP_GNU_entry_value
-            const std::uint32_t size = std::min(in.uleb(), in.remaining());
+            // The length is read before what remains of the expression is measured.
+            const std::uint32_t length = in.uleb();
+            const std::uint32_t size = std::min(length, in.remaining());
             if (size == 0)
                 break;
             const std::uint8_t *nested = in.cursor();

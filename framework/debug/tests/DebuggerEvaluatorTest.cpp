@@ -206,6 +206,29 @@ TEST_P(DebuggerEvaluatorTest, AssignmentsWriteTheObjectOnly)
     EXPECT_EQ(target.memory.bytes, before);
 }
 
+// The address of a source line, and the texts when the file or the line has none.
+TEST_P(DebuggerEvaluatorTest, AddressesOfSourceLines)
+{
+    const int stopLine = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("/* stop */"));
+    const QString expression = QStringLiteral("addressof(\"prog.c\", %1)").arg(stopLine);
+    EXPECT_EQ(bits(expression.toLatin1().constData()),
+              debugger.addressForLine(QString(), Path(m_directory.filePath(QStringLiteral("prog.c"))), stopLine));
+    EXPECT_EQ(text(failure("addressof(\"nosuch.c\", 3)")), "filename not found");
+    EXPECT_EQ(text(failure("addressof(\"prog.c\", 1)")), "linenumber not found");
+}
+
+// Types too big for the address space are invalid, never allocated or wrapped; the sizes
+// multiply out in 64 bits.
+TEST_P(DebuggerEvaluatorTest, ImpossibleSizesAreInvalid)
+{
+    EXPECT_EQ(text(failure("sizeof((int[0x40000000][4])counter)")), "invalid type size");
+    EXPECT_EQ(text(failure("((int[0x40000000][4])counter)[1][1]")), "invalid type size");
+    EXPECT_EQ(text(failure("sizeof((char[0x10000][0x10000])counter)")), "invalid type size");
+    EXPECT_EQ(bits("sizeof((char[3][5])counter)"), 15u);
+    EXPECT_EQ(bits("sizeof((int[0x1000][0x1000])counter)"), 0x4000000u);
+    EXPECT_EQ(bits("((int[4])matrix)[2]"), 3u);
+}
+
 // Container descriptions the views choose, keyed by what they describe.
 const char *const descriptions = R"(<Descriptions>
   <List Name="list" Head="HEAD" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
