@@ -8,6 +8,7 @@
 #include "base/Directories.h"
 #include "base/HException.h"
 #include "base/ProductIdentity.h"
+#include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfLoadFileFactory.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSymbol.h"
@@ -417,7 +418,8 @@ int System::runLoader(int argc, const char *const *argv)
     definePackagesMacros(m_packagesDir);
     if (!projectSystem)
         projectSystem = new ZEZARProjectSystem(qoSimTemplatePath, QStringList(), false, false);
-    m_loadFileFactory = std::make_unique<ElfDwarfLoadFileFactory>(QStringLiteral("*.elf *.exe *.axf"));
+    m_elfFiles = std::make_unique<ElfDwarfFiles>();
+    m_loadFileFactory = std::make_unique<ElfDwarfLoadFileFactory>(m_elfFiles.get(), QStringLiteral("*.elf *.exe *.axf"));
     m_targetFactory = std::make_unique<ZEZARTargetInterfaceFactory>(m_services.get());
     m_loader.setFactory(m_targetFactory.get());
     parse(count, arguments, 1);

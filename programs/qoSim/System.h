@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ElfDwarfFiles;
 class ElfDwarfLoadFileFactory;
 class ProjectElement;
 class TessLoadProjectTargetInterfaceHelperFunctions;
@@ -111,6 +112,8 @@ private:
     QString m_packagesDir;
     QString m_loadAddress;
     std::unique_ptr<TessLoadProjectTargetInterfaceHelperFunctions> m_services;
+    // The ELF/DWARF files the load-file factory opens, for the life of the process.
+    std::unique_ptr<ElfDwarfFiles> m_elfFiles;
     std::unique_ptr<ElfDwarfLoadFileFactory> m_loadFileFactory;
     std::unique_ptr<ZEZARTargetInterfaceFactory> m_targetFactory;
     std::unique_ptr<TextTargetIOServerTerminal> m_terminal;
