@@ -70,6 +70,11 @@ ZEZARProgramServices::Outcome ZEZARProgramServices::serveStop(bool startupPendin
     if (isSemihostingStop(pc) || (m_haltAddress && *m_haltAddress == pc)) {
         const std::uint32_t operation = m_target.readX(10);
         const std::uint32_t parameter = m_target.readX(11);
+        // A console read waits for input, as a host console does; answered early it would
+        // hand the program "no character" over and over.
+        if (m_inputReady && (operation == readCharacterOperation || (operation == readOperation && word(parameter) == 0u))
+            && !m_inputReady(operation == readOperation))
+            return Outcome::Waiting;
         std::int32_t result = -1;
         try {
             result = m_server.serveSemihosting(&m_target, &m_target, operation, parameter, true);

@@ -19,7 +19,8 @@ public:
     enum class Outcome {
         NotARequest, // an ordinary stop
         Served,      // served; the program runs on unless a stop was requested
-        Ended        // the program asked to end; it stays stopped
+        Ended,       // the program asked to end; it stays stopped
+        Waiting      // a console read before there is input: asked again at the next stop poll
     };
 
     static constexpr std::uint32_t semihostingEntry = 0x01F01013; // slli zero, zero, 0x1f
@@ -28,7 +29,13 @@ public:
     static constexpr std::uint32_t exitRequest = 46;
     static constexpr std::uint32_t semihostingExitOperation = 0x18;
 
+    static constexpr std::uint32_t readOperation = 0x06;
+    static constexpr std::uint32_t readCharacterOperation = 0x07;
+
     using ErrorDisplay = std::function<void(const QString &text)>;
+    // Whether a console read can be answered now: a character (or, for a whole-line read, a
+    // completed line) is there, or the input has ended.
+    using InputReady = std::function<bool(bool wholeLine)>;
 
     // Neither is owned.
     ZEZARProgramServices(ZEZARTargetInterface &target, TargetIOServer &server);
@@ -37,6 +44,8 @@ public:
     void setDebugIOSymbols(std::optional<std::uint32_t> controlWord, std::optional<std::uint32_t> commWord,
                            std::optional<std::uint32_t> enabledWord);
     void setErrorDisplay(ErrorDisplay display) { m_display = std::move(display); }
+    // Without it a console read is answered at once, input or not.
+    void setInputReady(InputReady ready) { m_inputReady = std::move(ready); }
     std::optional<std::uint32_t> semihostingHaltAddress() const { return m_haltAddress; }
     // Forgets the halt address (a new program is loaded).
     void clear();
@@ -58,6 +67,7 @@ private:
     ZEZARTargetInterface &m_target;
     TargetIOServer &m_server;
     ErrorDisplay m_display;
+    InputReady m_inputReady;
     std::optional<std::uint32_t> m_controlWord;
     std::optional<std::uint32_t> m_commWord;
     std::optional<std::uint32_t> m_enabledWord;

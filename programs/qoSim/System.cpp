@@ -508,6 +508,8 @@ void System::runDebugger(const QString &startAddress)
     m_terminal = std::make_unique<TextTargetIOServerTerminal>(m_serveArguments);
     m_programServices = std::make_unique<ZEZARProgramServices>(*target, m_terminal->server());
     m_sessionTarget = target;
+    TextTargetIOServerTerminal *terminal = m_terminal.get();
+    m_programServices->setInputReady([terminal](bool wholeLine) { return terminal->inputReady(wholeLine); });
     try {
         // The program's symbols: its debug-I/O words, its start-up completion point and its
         // semihosting halt routine.
@@ -581,6 +583,10 @@ void System::pollOnce()
     }
     if (outcome == ZEZARProgramServices::Outcome::Served)
         return;
+    if (outcome == ZEZARProgramServices::Outcome::Waiting) {
+        m_terminal->waitForInput(10);
+        return;
+    }
     if (m_startupBreakpoint && target->pc() == *m_startupBreakpoint) {
         target->removeBreakpoint(*m_startupBreakpoint, 0);
         m_startupBreakpoint.reset();

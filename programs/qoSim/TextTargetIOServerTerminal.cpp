@@ -179,6 +179,24 @@ void TextTargetIOServerTerminal::pollKeyboard()
     }
 }
 
+bool TextTargetIOServerTerminal::inputReady(bool wholeLine)
+{
+    pollKeyboard();
+    waitForPipedLine();
+    if (m_lines.size() > 1 || (!wholeLine && !m_lines.last().text.isEmpty()))
+        return true;
+    // After the end of the input a line read finds the end of file; a character read has no
+    // way to tell it and waits, as it would on a console nobody types at.
+    return wholeLine && (m_inputFd < 0 || m_inputAtEnd);
+}
+
+void TextTargetIOServerTerminal::waitForInput(int milliseconds)
+{
+    // Nothing more can come from an ended input: the wait is only a pause.
+    pollfd descriptor{m_inputFd, POLLIN, 0};
+    poll(m_inputFd < 0 || m_inputAtEnd ? nullptr : &descriptor, m_inputFd < 0 || m_inputAtEnd ? 0 : 1, milliseconds);
+}
+
 void TextTargetIOServerTerminal::replaceLine(const QString &text)
 {
     Line &line = m_lines.last();

@@ -49,6 +49,11 @@ public:
     void printLines(const QStringList &texts);
     // Reads whatever input is waiting, without blocking.
     void pollKeyboard();
+    // A character (or a completed line) is there to read; for a line read also the end of
+    // the input.
+    bool inputReady(bool wholeLine);
+    // Waits for input up to the time given; an ended input does not wait.
+    void waitForInput(int milliseconds);
     // The line editor, one input byte at a time.
     void editByte(unsigned char byte);
 

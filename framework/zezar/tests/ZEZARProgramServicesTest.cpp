@@ -115,6 +115,39 @@ TEST_F(ProgramServices, ExitLeavesTheTargetStoppedAndAStopRequestKeepsIt)
     EXPECT_FALSE(running());
 }
 
+TEST_F(ProgramServices, ConsoleReadsWaitForInput)
+{
+    using S = ZEZARProgramServices;
+    bool ready = false;
+    std::vector<bool> asked;
+    services.setInputReady([&](bool wholeLine) {
+        asked.push_back(wholeLine);
+        return ready;
+    });
+    stopAt({S::semihostingEntry, S::semihostingBreak, S::semihostingExit, loop, back}, 2);
+    simulator.writeX(10, S::readCharacterOperation);
+    EXPECT_EQ(services.serveStop(false, false), S::Outcome::Waiting);
+    EXPECT_FALSE(running()) << "the request stays pending";
+    ready = true;
+    EXPECT_EQ(services.serveStop(false, false), S::Outcome::Served);
+    EXPECT_EQ(asked, (std::vector<bool>{false, false}));
+
+    // A whole-line read of the console asks for a line; a read of another handle does not wait.
+    const std::uint32_t block[3] = {0, data + 0x40, 8};
+    const std::uint32_t fileBlock[3] = {5, data + 0x40, 8};
+    for (const std::uint32_t *parameters : {block, fileBlock}) {
+        asked.clear();
+        ready = false;
+        simulator.reset(true, false);
+        stopAt({S::semihostingEntry, S::semihostingBreak, S::semihostingExit, loop, back}, 2);
+        ASSERT_TRUE(simulator.writeUint32s(data, 3, parameters));
+        simulator.writeX(10, S::readOperation);
+        simulator.writeX(11, data);
+        EXPECT_EQ(services.serveStop(false, false), parameters == block ? S::Outcome::Waiting : S::Outcome::Served);
+        EXPECT_EQ(asked, parameters == block ? std::vector<bool>{true} : std::vector<bool>{});
+    }
+}
+
 TEST_F(ProgramServices, DebugIOChannelAndStartup)
 {
     using S = ZEZARProgramServices;
