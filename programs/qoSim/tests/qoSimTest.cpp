@@ -121,6 +121,21 @@ int main(void) { exit(42); }
     EXPECT_EQ(piped.out.toStdString(), "ABC\nDEF\n2 lines\n");
     const ProgramRun status = run({exits, "-segments", segments}, dir.path());
     EXPECT_EQ(status.exitCode, 42) << status.err.toStdString();
+
+    // A plain ebreak is a breakpoint, not a host request: the session ends there.
+    const QString stops = compile("stops", R"(#include <stdio.h>
+int main(void)
+{
+    puts("before");
+    __asm__ volatile("ebreak");
+    puts("after");
+    return 9;
+}
+)");
+    ASSERT_FALSE(stops.isEmpty());
+    const ProgramRun stopped = run({stops, "-segments", segments}, dir.path());
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.err.toStdString();
+    EXPECT_EQ(stopped.out.toStdString(), "before\nTarget stopped on breakpoint\n");
 }
 
 TEST_F(QoSim, UsageAndEntryErrors)
@@ -181,6 +196,37 @@ TEST_F(QoSim, LoaderOptionsAmongTheArguments)
                              "  tihex                 TI Hex File\n", "  srec                  Motorola S-Record File\n"})
         EXPECT_NE(types.out.indexOf(line), -1) << line;
     EXPECT_NE(types.out.indexOf("File\n\nargc 3\n[]\n[x]\n"), -1) << "the listing, then the program with its argument";
+}
+
+TEST_F(QoSim, TargetPropertyOptions)
+{
+    if (!riscv::toolchainInstalled())
+        GTEST_SKIP() << "RISC-V toolchain not installed";
+    const QString elf = compile("arguments", argumentsProgram);
+    ASSERT_FALSE(elf.isEmpty());
+    // The simulator offers its property only while connected, after these options are read.
+    const ProgramRun listed = run({elf, "-listprops"}, dir.path());
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out.toStdString(), "\"sim\" Properties:\n\n");
+    struct Case
+    {
+        const char *setting;
+        const char *message;
+    } const cases[] = {
+        {"A", "error: format for option should be \"-setprop PROPERTY=VALUE\"\n\n"},
+        {"=1", "error: format for option should be \"-setprop PROPERTY=VALUE\"\n\n"},
+        {"A=", "error: format for option should be \"-setprop PROPERTY=VALUE\"\n\n"},
+        {"Speed=1", "error: unknown property: Speed\n\n"},
+    };
+    for (const Case &c : cases) {
+        const ProgramRun failed = run({elf, "-setprop", c.setting}, dir.path());
+        EXPECT_EQ(failed.exitCode, 1) << c.setting;
+        EXPECT_EQ(failed.err.toStdString(), c.message);
+        EXPECT_TRUE(failed.out.isEmpty()) << "nothing ran";
+    }
+    const ProgramRun type = run({elf, "-filetype", "foo"}, dir.path());
+    EXPECT_EQ(type.exitCode, 1);
+    EXPECT_EQ(type.err.toStdString(), "error: unknown file type \"foo\"\n\n");
 }
 
 TEST_F(QoSim, RunsTheSampleBuiltByQoBuild)
