@@ -333,6 +333,15 @@ QString preprocessedFileName(const QString &fileName)
     return info.completeBaseName() + QStringLiteral("_PP.") + info.completeSuffix();
 }
 
+QString objcopyFormatOption(const QString &format)
+{
+    if (format == QLatin1String("bin"))
+        return QStringLiteral("-Obinary");
+    if (format == QLatin1String("hex"))
+        return QStringLiteral("-Oihex");
+    return QStringLiteral("-O") + format;
+}
+
 quint64 cNotationNumber(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();

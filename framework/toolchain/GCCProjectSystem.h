@@ -144,5 +144,7 @@ QString makeAbsolutePath(const QString &path, const QString &directory);
 bool writeQuotedListFile(const QString &fileName, const QStringList &items);
 // The name made of a file's name up to its last dot, "_PP." and what follows its first dot.
 QString preprocessedFileName(const QString &fileName);
+// objcopy's output-format option for a linker output format ("bin", "hex", "srec").
+QString objcopyFormatOption(const QString &format);
 // A number in C notation (0x hexadecimal, leading 0 octal, else decimal); 0 for no number.
 quint64 cNotationNumber(const QString &text);
