@@ -10,6 +10,7 @@
 
 class Builder;
 class PropertyClass;
+struct PropertyCatalogueRow;
 
 // The project system of a GCC or Clang toolchain driven through the "gcc" and "g++" drivers:
 // the gcc property classes, the file extensions, the generic command lines of every build step,
@@ -115,6 +116,8 @@ protected:
     bool appendOptionsFile(ProjectElement *node, const QString &configuration, const QString &name,
                            Builder *builder, QStringList &arguments);
     static void appendUniqueClass(QList<PropertyClass *> &list, PropertyClass *propertyClass);
+    // Makes the row's class into slot, registers it and files it under the row's step kinds.
+    PropertyClass *addCataloguedClass(const PropertyCatalogueRow &row, std::unique_ptr<PropertyClass> &slot);
 
 private:
     void createGccProperties();
