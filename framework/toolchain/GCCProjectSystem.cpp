@@ -1,5 +1,6 @@
 #include "toolchain/GCCProjectSystem.h"
 
+#include "base/HexDigit.h"
 #include "base/Path.h"
 #include "build/Builder.h"
 #include "project/ProjectElement.h"
@@ -337,17 +338,8 @@ quint64 cNotationNumber(const QString &text)
     }
     quint64 number = 0;
     for (qsizetype i = start; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        if (digit >= base)
+        const int digit = hexDigitValue(char32_t(bytes[i]));
+        if (digit < 0 || digit >= base)
             break;
         number = number * quint64(base) + quint64(digit);
     }
