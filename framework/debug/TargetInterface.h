@@ -245,6 +245,9 @@ public:
 private:
     // The first or second section list of a file, in order.
     static std::vector<LoadFileSectionInterface *> sectionList(LoadFileSections &sections, bool second);
+    static std::uint64_t sectionTotal(const std::vector<LoadFileSectionInterface *> &sections);
+    // The helper functions; an interface without them cannot program or run scripts.
+    ProjectTargetInterfaceHelperFunctions &checkedCallbacks();
     void reportStart(std::uint64_t total, const QString &verb);
     void reportDone();
     void checkCancel();
@@ -260,6 +263,10 @@ private:
     void wholeMemory(const QString &title, const QStringList &steps, const QString &success,
                      const QString &cancelled, const QString &failed, bool erase, int operation,
                      TargetMemoryInterface *memory, bool allMemories);
+    // The shared bodies of the lock and unlock operations.
+    void lockOrUnlockRange(TargetMemoryInterface *memory, std::uint32_t address, std::uint32_t length, bool lock);
+    void lockOrUnlockSections(TargetMemoryInterface *memory, const std::vector<LoadFileSectionInterface *> &sections,
+                              std::uint64_t total, bool lock);
     bool runPropertyScript(TargetProperty which, const QString &groupText, const QString &kind);
     QString targetScriptText(QString &fileName, bool quiet);
 
