@@ -18,23 +18,6 @@ QPixmap canvas(int w, int h)
     return pixmap;
 }
 
-QPixmap roundSign(const QColor &fill, const QString &sign)
-{
-    QPixmap pixmap = canvas(32, 32);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(fill.darker(130), 1.5));
-    painter.setBrush(fill);
-    painter.drawEllipse(QRectF(2, 2, 28, 28));
-    QFont font;
-    font.setPixelSize(20);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, sign);
-    return pixmap;
-}
-
 QPixmap arrow(bool back, const QColor &color, int size)
 {
     QPixmap pixmap = canvas(size, size);
@@ -54,15 +37,16 @@ QPixmap arrow(bool back, const QColor &color, int size)
     return pixmap;
 }
 
-QPixmap chevron(bool up)
+QPixmap chevron(bool up, int size = 16, const QColor &fill = QColor(200, 225, 245))
 {
-    QPixmap pixmap = canvas(16, 16);
+    QPixmap pixmap = canvas(size, size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(120, 120, 120), 1));
-    painter.setBrush(Qt::white);
+    painter.scale(size / 16.0, size / 16.0);
+    painter.setPen(QPen(fill.darker(150), 1));
+    painter.setBrush(fill);
     painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    painter.setPen(QPen(QColor(60, 60, 60), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(fill.darker(300), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (up) {
         painter.drawLine(QPointF(5, 9.5), QPointF(8, 6.5));
         painter.drawLine(QPointF(8, 6.5), QPointF(11, 9.5));
@@ -70,6 +54,47 @@ QPixmap chevron(bool up)
         painter.drawLine(QPointF(5, 6.5), QPointF(8, 9.5));
         painter.drawLine(QPointF(8, 9.5), QPointF(11, 6.5));
     }
+    return pixmap;
+}
+
+// The small grey triangle of a tree branch: pointing down when open, right when closed.
+QPixmap branchArrow(bool open)
+{
+    QPixmap pixmap = canvas(9, 9);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(120, 120, 120));
+    QPolygonF triangle;
+    if (open)
+        triangle << QPointF(0.5, 2) << QPointF(8.5, 2) << QPointF(4.5, 7);
+    else
+        triangle << QPointF(2, 0.5) << QPointF(7, 4.5) << QPointF(2, 8.5);
+    painter.drawPolygon(triangle);
+    return pixmap;
+}
+
+// The 32 x 32 shield of a message type with its sign.
+QPixmap shield(const QColor &fill, const QColor &signColor, const QString &sign)
+{
+    QPixmap pixmap = canvas(32, 32);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.moveTo(16, 1.5);
+    outline.lineTo(29, 6);
+    outline.cubicTo(29, 19, 24, 26, 16, 30.5);
+    outline.cubicTo(8, 26, 3, 19, 3, 6);
+    outline.closeSubpath();
+    painter.setPen(QPen(fill.darker(140), 1.2));
+    painter.setBrush(fill);
+    painter.drawPath(outline);
+    QFont font;
+    font.setPixelSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(signColor);
+    painter.drawText(QRect(0, 1, 32, 28), Qt::AlignCenter, sign);
     return pixmap;
 }
 
@@ -215,11 +240,11 @@ QPixmap vendorLogo()
 QPixmap make(EmbeddedImage image)
 {
     switch (image) {
-    case EmbeddedImage::MessageInformation: return roundSign(QColor(24, 121, 156), QStringLiteral("i"));
-    case EmbeddedImage::MessageQuestion: return roundSign(QColor(247, 178, 0), QStringLiteral("?"));
-    case EmbeddedImage::MessageWarning: return roundSign(QColor(235, 120, 0), QStringLiteral("!"));
-    case EmbeddedImage::MessageError: return roundSign(QColor(200, 0, 0), QStringLiteral("\u00D7"));
-    case EmbeddedImage::MessageSuccess: return roundSign(QColor(40, 150, 40), QStringLiteral("\u2713"));
+    case EmbeddedImage::MessageInformation: return shield(QColor(36, 110, 200), Qt::white, QStringLiteral("i"));
+    case EmbeddedImage::MessageQuestion: return shield(QColor(36, 110, 200), Qt::white, QStringLiteral("?"));
+    case EmbeddedImage::MessageWarning: return shield(QColor(245, 180, 30), Qt::black, QStringLiteral("!"));
+    case EmbeddedImage::MessageError: return shield(QColor(200, 30, 30), Qt::white, QStringLiteral("\u00D7"));
+    case EmbeddedImage::MessageSuccess: return shield(QColor(40, 150, 40), Qt::white, QStringLiteral("\u2713"));
     case EmbeddedImage::WizardBack: return arrow(true, QColor(90, 90, 90), 24);
     case EmbeddedImage::WizardBackActive: return arrow(true, QColor(24, 121, 156), 24);
     case EmbeddedImage::WizardBackDisabled: return arrow(true, QColor(200, 200, 200), 24);
@@ -259,6 +284,14 @@ QPixmap make(EmbeddedImage image)
         return image.isNull() ? bannerImage(460, 300, QString::fromUtf8(productTitle())) : QPixmap::fromImage(image);
     }
     case EmbeddedImage::VendorLogo: return vendorLogo();
+    case EmbeddedImage::LargeChevronUp: return chevron(true, 24);
+    case EmbeddedImage::LargeChevronUpActive: return chevron(true, 24, QColor(110, 170, 230));
+    case EmbeddedImage::LargeChevronUpDisabled: return chevron(true, 24, QColor(210, 210, 210));
+    case EmbeddedImage::LargeChevronDown: return chevron(false, 24);
+    case EmbeddedImage::LargeChevronDownActive: return chevron(false, 24, QColor(110, 170, 230));
+    case EmbeddedImage::LargeChevronDownDisabled: return chevron(false, 24, QColor(210, 210, 210));
+    case EmbeddedImage::BranchExpanded: return branchArrow(true);
+    case EmbeddedImage::BranchCollapsed: return branchArrow(false);
     }
     return QPixmap();
 }

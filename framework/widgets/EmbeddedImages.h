@@ -46,6 +46,14 @@ enum class EmbeddedImage {
     About,
     Splash,
     VendorLogo,
+    LargeChevronUp,
+    LargeChevronUpActive,
+    LargeChevronUpDisabled,
+    LargeChevronDown,
+    LargeChevronDownActive,
+    LargeChevronDownDisabled,
+    BranchExpanded,
+    BranchCollapsed,
 };
 
 QPixmap embeddedPixmap(EmbeddedImage image);

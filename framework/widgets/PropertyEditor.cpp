@@ -48,6 +48,12 @@ void PropertyEditor::buildBody()
     addStandardButtons(0x2101, 0x4202);
 }
 
+void PropertyEditor::setTitle(const QString &title)
+{
+    AtriumDialog::setTitle(title);
+    titleLabel()->setMinimumWidth(450);
+}
+
 void PropertyEditor::setValue(PropertyValue *value)
 {
     m_value = value;

@@ -182,7 +182,7 @@ TEST(WidgetStackTest, RaiseRulesAndDeletion)
 
 TEST(DisclosureTest, RevealConcealSignalsAndAccelerator)
 {
-    DisclosureWidget header(nullptr, nullptr, QStringLiteral("&Options"));
+    DisclosureWidget header(QStringLiteral("&Options"), nullptr);
     QWidget managed;
     header.addWidget(&managed);
     header.addWidget(&managed);
@@ -202,7 +202,7 @@ TEST(DisclosureTest, RevealConcealSignalsAndAccelerator)
     EXPECT_TRUE(header.isConcealed());
     EXPECT_TRUE(managed.isHidden());
 
-    DisclosurePanel panel(nullptr, nullptr, QStringLiteral("Macros"));
+    DisclosurePanel panel(QStringLiteral("Macros"), nullptr);
     panel.reveal();
     EXPECT_FALSE(panel.contents()->isHidden());
     panel.conceal();

@@ -573,10 +573,10 @@ void smallWidgets()
     last->setIcon(embeddedIcon(EmbeddedImage::Add));
     strip->addWidget(last);
     panel.add(new WidgetSeparator(&panel.widget));
-    auto *disclosure = panel.add(new DisclosurePanel(&panel.widget, nullptr, QStringLiteral("&Advanced Options")));
+    auto *disclosure = panel.add(new DisclosurePanel(QStringLiteral("&Advanced Options"), &panel.widget));
     disclosure->contentsLayout()->addWidget(new QLabel(QStringLiteral("Revealed contents"), disclosure->contents()));
     disclosure->reveal();
-    auto *concealed = panel.add(new DisclosureWidget(&panel.widget, nullptr, QStringLiteral("Macros")));
+    auto *concealed = panel.add(new DisclosureWidget(QStringLiteral("Macros"), &panel.widget));
     concealed->titleLabel()->setSubtitle(QStringLiteral("(3 defined)"));
     concealed->setIndicatorVisible(true);
     auto *gradient = panel.add(new GradientWidget(&panel.widget));
