@@ -150,18 +150,20 @@ QPixmap sign(bool plus)
     return pixmap;
 }
 
+// 26 x 16 switches: green and amber with the knob at the right, light grey with it at the left.
 QPixmap switchImage(int state)
 {
-    QPixmap pixmap = canvas(28, 14);
+    QPixmap pixmap = canvas(26, 16);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor track = state == 1 ? QColor(76, 175, 80) : state == 2 ? QColor(255, 179, 0) : QColor(180, 180, 180);
-    painter.setPen(Qt::NoPen);
+    const QColor track = state == 1 ? QColor(76, 175, 80) : state == 2 ? QColor(255, 179, 0) : QColor(205, 205, 205);
+    painter.setPen(QPen(track.darker(120), 1));
     painter.setBrush(track);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 27, 13), 6.5, 6.5);
+    painter.drawRoundedRect(QRectF(0.5, 1.5, 25, 13), 6.5, 6.5);
+    painter.setPen(QPen(QColor(150, 150, 150), 1));
     painter.setBrush(Qt::white);
-    const qreal x = state == 1 ? 15.5 : state == 2 ? 8 : 1.5;
-    painter.drawEllipse(QRectF(x, 1.5, 11, 11));
+    const qreal x = state == 0 ? 1.5 : 12.5;
+    painter.drawEllipse(QRectF(x, 2.5, 11, 11));
     return pixmap;
 }
 

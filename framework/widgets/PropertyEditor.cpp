@@ -195,7 +195,7 @@ void CheckListEditor::createEditingWidget(QGridLayout *grid, int row)
     m_list->addColumn(QStringLiteral("Name"));
     m_list->setMinimumSize(300, 200);
     grid->addWidget(m_list, row + 1, 0, 1, 2);
-    connect(m_list, &Q3ListView::doubleClicked, this, &CheckListEditor::doubleClicked);
+    connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this, &CheckListEditor::doubleClicked);
     connect(m_list, &AtriumListView::checkboxClicked, this, &CheckListEditor::doubleClicked);
     setEditor(m_list);
 }
