@@ -57,6 +57,50 @@ QPixmap chevron(bool up, int size = 16, const QColor &fill = QColor(200, 225, 24
     return pixmap;
 }
 
+// Three rows of black pixels, 6, 4 and 2 wide, centred in 10 x 3.
+QPixmap dropDownImage()
+{
+    QImage image(10, 3, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int row = 0; row < 3; ++row)
+        for (int x = 2 + row; x < 8 - row; ++x)
+            image.setPixel(x, row, qRgba(0, 0, 0, 255));
+    return QPixmap::fromImage(image);
+}
+
+// Three black 2 x 2 dots in 10 x 2.
+QPixmap ellipsisImage()
+{
+    QImage image(10, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int dot : {0, 4, 8})
+        for (int x = dot; x < dot + 2; ++x)
+            for (int y = 0; y < 2; ++y)
+                image.setPixel(x, y, qRgba(0, 0, 0, 255));
+    return QPixmap::fromImage(image);
+}
+
+// A 32 x 32 chip with pins, for memory rows.
+QPixmap chipImage()
+{
+    QPixmap pixmap = canvas(32, 32);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(150, 150, 150));
+    for (int i = 7; i <= 25; i += 6) {
+        painter.drawLine(i, 1, i, 5);
+        painter.drawLine(i, 27, i, 31);
+        painter.drawLine(1, i, 5, i);
+        painter.drawLine(27, i, 31, i);
+    }
+    painter.setPen(QColor(40, 40, 40));
+    painter.setBrush(QColor(70, 70, 80));
+    painter.drawRoundedRect(QRectF(5.5, 5.5, 21, 21), 2, 2);
+    painter.setBrush(QColor(120, 120, 130));
+    painter.drawEllipse(QRectF(8.5, 8.5, 4, 4));
+    return pixmap;
+}
+
 // The small grey triangle of a tree branch: pointing down when open, right when closed.
 QPixmap branchArrow(bool open)
 {
@@ -267,8 +311,9 @@ QPixmap make(EmbeddedImage image)
     case EmbeddedImage::SwitchMixed: return switchImage(2);
     case EmbeddedImage::Revealed: return chevron(true);
     case EmbeddedImage::Concealed: return chevron(false);
-    case EmbeddedImage::Edit: return squareGlyph(QColor(150, 150, 150), QStringLiteral("\u2026"), 14);
-    case EmbeddedImage::DropDown: return squareGlyph(QColor(150, 150, 150), QStringLiteral("\u25BE"), 14);
+    case EmbeddedImage::Edit: return ellipsisImage();
+    case EmbeddedImage::DropDown: return dropDownImage();
+    case EmbeddedImage::Chip: return chipImage();
     case EmbeddedImage::TitleButton0: return squareGlyph(QColor(52, 103, 184), QStringLiteral("+"));
     case EmbeddedImage::TitleButton1: return squareGlyph(QColor(52, 103, 184), QStringLiteral("-"));
     case EmbeddedImage::TitleButton2: return squareGlyph(QColor(68, 166, 57), QStringLiteral("\u25B6"));

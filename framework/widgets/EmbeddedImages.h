@@ -54,6 +54,7 @@ enum class EmbeddedImage {
     LargeChevronDownDisabled,
     BranchExpanded,
     BranchCollapsed,
+    Chip,
 };
 
 QPixmap embeddedPixmap(EmbeddedImage image);

@@ -302,7 +302,7 @@ void lists()
 
     struct Row : AdornedListViewItem {
         using AdornedListViewItem::AdornedListViewItem;
-        void adorn() override { createLineEditWithButton(); }
+        void adorn() override { createLineEditor(); }
     };
     PropertyListView adorned;
     adorned.addColumn(QStringLiteral("Property"), 150);
