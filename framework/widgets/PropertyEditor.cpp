@@ -1,5 +1,6 @@
 #include "widgets/PropertyEditor.h"
 
+
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
 #include "widgets/AtriumFrame.h"
@@ -7,6 +8,7 @@
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/FileSelectorComboBox.h"
+#include "widgets/FontDialog.h"
 #include "widgets/TargetSelectionWidget.h"
 #include "widgets/qt3/Q3Accel.h"
 #include "widgets/qt3/Q3ComboBox.h"
@@ -14,7 +16,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -335,7 +336,8 @@ bool editProperty(PropertyValue *value, QWidget *parent, QString *newText)
     case PropertyClass::Font:
     case PropertyClass::FixedPitchFont: {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, value->fontValue(QFont()), parent);
+        const QFont current = value->fontValue(QFont());
+        const QFont chosen = FontDialog::getFont(&ok, &current, propertyClass->type() == PropertyClass::FixedPitchFont, parent);
         if (!ok)
             return false;
         *newText = chosen.toString();

@@ -35,6 +35,7 @@
 #include "widgets/WidgetSeparator.h"
 #include "widgets/WidgetStrip.h"
 #include "widgets/WindowGroup.h"
+#include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListBox.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
@@ -651,7 +652,7 @@ TEST(FontTest, RecentFamiliesStayUniqueAndCapped)
 
 TEST(FontTest, DialogIgnoresSizesThatAreNotIntegers)
 {
-    FontDialog dialog(nullptr, nullptr, true);
+    FontDialog dialog(false, nullptr, nullptr, true);
     ASSERT_GT(dialog.familyList()->count(), 0);
     dialog.sizeEdit()->setText(QStringLiteral("11"));
     EXPECT_EQ(dialog.currentFont().pointSize(), 11);

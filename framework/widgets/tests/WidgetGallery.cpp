@@ -249,7 +249,7 @@ void dialogs()
     PrintPreviewDialog preview(&pages);
     save(QStringLiteral("PrintPreviewDialog"), &preview, QSize(460, 620));
 
-    FontDialog fonts(nullptr, nullptr, false);
+    FontDialog fonts(false, nullptr, nullptr, false);
     fonts.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
     save(QStringLiteral("FontDialog"), &fonts, QSize(560, 420));
 }
