@@ -101,6 +101,43 @@ QPixmap chipImage()
     return pixmap;
 }
 
+// Page navigation: a bar before or after one or two triangles.
+QPixmap pageStep(bool forward, bool toEnd)
+{
+    QPixmap pixmap = canvas(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(52, 103, 184));
+    if (!forward) {
+        painter.translate(16, 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawPolygon(QPolygonF() << QPointF(4, 3) << QPointF(11, 8) << QPointF(4, 13));
+    if (toEnd)
+        painter.drawRect(QRectF(11.5, 3, 2, 10));
+    return pixmap;
+}
+
+QPixmap paperPicture(int kind)
+{
+    QPixmap pixmap = canvas(16, 16);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(90, 90, 90));
+    painter.setBrush(Qt::white);
+    if (kind == 1) {
+        painter.drawRect(1, 4, 13, 8);
+        painter.drawLine(1, 4, 8, 9);
+        painter.drawLine(8, 9, 14, 4);
+    } else if (kind == 2) {
+        painter.drawRect(2, 9, 12, 5);
+        painter.drawRect(4, 2, 8, 8);
+    } else {
+        painter.drawRect(3, 1, 9, 13);
+    }
+    return pixmap;
+}
+
 // The small grey triangle of a tree branch: pointing down when open, right when closed.
 QPixmap branchArrow(bool open)
 {
@@ -314,6 +351,13 @@ QPixmap make(EmbeddedImage image)
     case EmbeddedImage::Edit: return ellipsisImage();
     case EmbeddedImage::DropDown: return dropDownImage();
     case EmbeddedImage::Chip: return chipImage();
+    case EmbeddedImage::FirstPage: return pageStep(false, true);
+    case EmbeddedImage::PreviousPage: return pageStep(false, false);
+    case EmbeddedImage::NextPage: return pageStep(true, false);
+    case EmbeddedImage::LastPage: return pageStep(true, true);
+    case EmbeddedImage::PageSheet: return paperPicture(0);
+    case EmbeddedImage::Envelope: return paperPicture(1);
+    case EmbeddedImage::PaperSource: return paperPicture(2);
     case EmbeddedImage::TitleButton0: return squareGlyph(QColor(52, 103, 184), QStringLiteral("+"));
     case EmbeddedImage::TitleButton1: return squareGlyph(QColor(52, 103, 184), QStringLiteral("-"));
     case EmbeddedImage::TitleButton2: return squareGlyph(QColor(68, 166, 57), QStringLiteral("\u25B6"));

@@ -55,6 +55,13 @@ enum class EmbeddedImage {
     BranchExpanded,
     BranchCollapsed,
     Chip,
+    FirstPage,
+    PreviousPage,
+    NextPage,
+    LastPage,
+    PageSheet,
+    Envelope,
+    PaperSource,
 };
 
 QPixmap embeddedPixmap(EmbeddedImage image);

@@ -690,7 +690,7 @@ TEST(PrintTest, PagePreviewFitsThePage)
     EXPECT_EQ(pageSizeName(30), QStringLiteral("Custom"));
     EXPECT_EQ(pageSizeName(99), QStringLiteral("Unknown"));
     EXPECT_EQ(paperSourceName(9), QStringLiteral("Large format"));
-    PageSetupDialog dialog(nullptr, nullptr, 15, 15, 15, 15, 0, 0);
+    PageSetupDialog dialog(nullptr, nullptr);
     dialog.setPageSize(8);
     EXPECT_EQ(dialog.paperSizeCombo()->currentIndex(), 0);
     EXPECT_EQ(dialog.pageSize(), 8);

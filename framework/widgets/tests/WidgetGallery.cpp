@@ -235,7 +235,9 @@ void dialogs()
     editor.buildBody();
     save(QStringLiteral("PropertyEditor"), &editor);
 
-    PageSetupDialog pageSetup(nullptr, nullptr, 15, 20, 15, 20, 0, 0);
+    PageSetupDialog pageSetup(nullptr, nullptr);
+    pageSetup.setTopMargin(20);
+    pageSetup.setBottomMargin(20);
     save(QStringLiteral("PageSetupDialog"), &pageSetup);
 
     AtriumListView printed;
