@@ -1,11 +1,14 @@
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumFrame.h"
 #include "widgets/AtriumLabel.h"
+#include "widgets/AtriumLineEdit.h"
+#include "widgets/AtriumListBox.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/DocumentPrinting.h"
 #include "widgets/EnvironmentPropertyOptionsWidget.h"
 #include "widgets/FileDialog.h"
+#include "widgets/FontDialog.h"
 #include "widgets/PageDialog.h"
 #include "widgets/PageSetupDialog.h"
 #include "widgets/PrintPreview.h"
@@ -23,6 +26,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -524,6 +529,63 @@ TEST(PropertySheetTest, GroupsTitlesAndEditorsByType)
     PropertySheet empty;
     buildPropertySheet(&empty, fixture.values, QStringLiteral("nothing here"));
     EXPECT_EQ(empty.layout()->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontDialogTest, OkGivesTheDialogsFontCancelTheInitialOne)
+{
+    SettingsScope scope;
+    const QFont initial(QStringLiteral("DejaVu Sans"), 13);
+    const struct {
+        const char *name;
+        bool withInitial;
+        bool ok;
+        bool closeWindow;
+    } cases[] = {{"cancel with an initial font", true, false, false},
+                 {"ok on an untouched dialog", false, true, false},
+                 {"ok keeps the initial font's size", true, true, false},
+                 {"closing the window", true, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont expected;
+        const bool ok = c.ok, closeWindow = c.closeWindow;
+        onNextModal([ok, closeWindow, &expected](QWidget *modal) {
+            auto *dialog = qobject_cast<FontDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->windowTitle().endsWith(QStringLiteral(" - Select Font")));
+            expected = dialog->font();
+            if (closeWindow)
+                dialog->close();
+            else
+                QTest::mouseClick(ok ? dialog->okButton() : dialog->cancelButton(), Qt::LeftButton);
+        });
+        bool accepted = !c.ok;
+        const QFont chosen = FontDialog::getFont(&accepted, c.withInitial ? &initial : nullptr, false);
+        EXPECT_EQ(accepted, c.ok);
+        if (c.ok)
+            EXPECT_EQ(chosen, expected);
+        else
+            EXPECT_EQ(chosen, initial);
+        if (c.ok && c.withInitial) {
+            EXPECT_EQ(chosen.pointSize(), 13);
+        }
+    }
+}
+
+TEST(FontDialogTest, FixedPitchOnlyListsFixedPitchFamilies)
+{
+    FontDialog fixed(true, nullptr, nullptr, true);
+    for (int i = 0; i < fixed.familyList()->count(); ++i)
+        EXPECT_TRUE(QFontDatabase::isFixedPitch(fixed.familyList()->text(i))) << qPrintable(fixed.familyList()->text(i));
+    FontDialog all(false, nullptr, nullptr, true);
+    EXPECT_GE(all.familyList()->count(), fixed.familyList()->count());
+    EXPECT_EQ(all.familyEdit()->objectName(), QStringLiteral("font-dialog-family-line-edit:flat"));
+    EXPECT_EQ(all.okButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(all.okButton()->width(), 80);
+    EXPECT_EQ(all.sampleEdit()->text(), QStringLiteral("AaBbYyZz"));
 }
 
 } // namespace
