@@ -1,12 +1,12 @@
 #pragma once
 
+#include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class EnvironmentSettings;
 class PropertyClass;
 class Settings;
 
