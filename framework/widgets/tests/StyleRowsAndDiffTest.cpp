@@ -1,5 +1,7 @@
+#include "widgets/AdornedListViewItem.h"
 #include "widgets/AtriumDialog.h"
 #include "widgets/AtriumLineEdit.h"
+#include "widgets/AtriumListBox.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -17,6 +19,7 @@
 #include "widgets/PaletteNames.h"
 #include "widgets/PaletteStrip.h"
 #include "widgets/PropertyEditor.h"
+#include "widgets/PropertyListView.h"
 #include "widgets/ShellViewMembers.h"
 #include "widgets/SimpleTextDiffWidget.h"
 #include "widgets/SpecialListItems.h"
@@ -28,6 +31,7 @@
 #include <QBoxLayout>
 #include <QDataStream>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -599,6 +603,88 @@ TEST(CheckSliderTest, StateSetterAndPictures)
     slider.setState(0);
     EXPECT_EQ(slider.grab().toImage(), off);
     EXPECT_NE(amber, off);
+}
+
+} // namespace
+
+namespace {
+
+// An adorned row that opens a choice list and records the values the pop-up hands it.
+class ChoiceRow : public AdornedListViewItem
+{
+public:
+    using AdornedListViewItem::AdornedListViewItem;
+    void adorn() override { createDropDownButton(); }
+    void setValue() override { ++values; }
+    int values = 0;
+};
+
+class AdornedPopupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.addColumn(QStringLiteral("Name"), 100);
+        view.addColumn(QStringLiteral("Value"), 150);
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        row = new ChoiceRow(&view, nullptr);
+        row->setText(0, QStringLiteral("Speed"));
+        view.setSelected(row, true);
+        view.visibleRows();
+    }
+    AtriumListBox *open()
+    {
+        row->showChoiceList({QStringLiteral("Slow"), QStringLiteral("Medium"), QStringLiteral("Fast")}, 0);
+        return row->choiceList();
+    }
+    static void send(QWidget *to, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+                     Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(to, &event);
+    }
+
+    PropertyListView view;
+    ChoiceRow *row = nullptr;
+};
+
+TEST_F(AdornedPopupTest, EscapeAndAPressOutsideClose)
+{
+    AtriumListBox *list = open();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(row->choiceList(), nullptr);
+    list = open();
+    send(list, QEvent::MouseButtonPress, QPoint(-20, -20), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(row->choiceList(), nullptr);
+    EXPECT_FALSE(row->swallowNextPress());
+    row->closeEditor();
+    EXPECT_EQ(row->choiceList(), nullptr);
+}
+
+TEST_F(AdornedPopupTest, ReleaseOverAnEntryChoosesIt)
+{
+    AtriumListBox *list = open();
+    ASSERT_NE(list, nullptr);
+    const QRect second = list->itemRect(list->item(1));
+    ASSERT_TRUE(second.isValid());
+    send(list->viewport(), QEvent::MouseButtonRelease, second.center(), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(row->values, 1);
+}
+
+TEST_F(AdornedPopupTest, AReleaseOutsideClosesOnlyOnceTheMouseHasBeenInside)
+{
+    AtriumListBox *list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(row->hoverArmed());
+    send(list->viewport(), QEvent::MouseButtonRelease, QPoint(-30, -30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(row->choiceList(), list);
+    send(list->viewport(), QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(row->hoverArmed());
+    send(list->viewport(), QEvent::MouseButtonRelease, QPoint(-30, -30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(row->choiceList(), nullptr);
 }
 
 } // namespace
