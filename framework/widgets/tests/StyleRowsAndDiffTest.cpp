@@ -614,6 +614,7 @@ class ChoiceRow : public AdornedListViewItem
 {
 public:
     using AdornedListViewItem::AdornedListViewItem;
+    using AdornedListViewItem::setValue;
     void adorn() override { createDropDownButton(); }
     void setValue() override { ++values; }
     int values = 0;
