@@ -33,6 +33,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -168,6 +170,86 @@ TEST(AtriumStyleTest, PixelMetricsAndDisabledIcons)
         image.setPixel(0, 0, c.pixel);
         EXPECT_EQ(disabledIconImage(image, c.mode, qRgb(10, 20, 30), 0.5).pixel(0, 0), c.expected);
     }
+}
+
+// Stands in front of the IDE style and records the texts it is asked to draw.
+class TextRecorder : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawItemText(QPainter *, const QRect &, int flags, const QPalette &, bool, const QString &text,
+                      QPalette::ColorRole) const override
+    {
+        texts << text;
+        alignments << flags;
+    }
+    mutable QStringList texts;
+    mutable QList<int> alignments;
+};
+
+TEST(AtriumStyleTest, HeaderTextsPickTheirAlignmentByTheFirstCharacter)
+{
+    TextRecorder recorder(new AtriumStyle);
+    AtriumListView view;
+    QImage image(120, 20, QImage::Format_ARGB32);
+    const struct {
+        const char *text;
+        const char *drawn;
+        int alignment;
+    } cases[] = {
+        {"=Address", "Address", Qt::AlignHCenter | Qt::AlignVCenter},
+        {">Size", "Size", Qt::AlignRight},
+        {"<Name", "Name", Qt::AlignLeft},
+        {"Value", "Value", Qt::AlignRight | Qt::AlignBottom},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QStyleOptionHeader option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        option.text = QString::fromLatin1(c.text);
+        option.textAlignment = Qt::AlignRight | Qt::AlignBottom;
+        recorder.texts.clear();
+        recorder.alignments.clear();
+        QPainter painter(&image);
+        recorder.drawControl(QStyle::CE_HeaderLabel, &option, &painter, view.header());
+        ASSERT_EQ(recorder.texts.size(), 1);
+        EXPECT_EQ(recorder.texts.first(), QString::fromLatin1(c.drawn));
+        EXPECT_EQ(recorder.alignments.first(), c.alignment);
+    }
+}
+
+TEST(AtriumStyleTest, MenuExtrasAfterTheMarkAreDrawnAtTheRight)
+{
+    AtriumStyle style;
+    AtriumPopupMenu menu;
+    const auto render = [&style, &menu](const QString &text) {
+        QImage image(220, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionMenuItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        option.menuItemType = QStyleOptionMenuItem::Normal;
+        option.text = text;
+        option.palette = QApplication::palette();
+        option.fontMetrics = QFontMetrics(QApplication::font());
+        option.maxIconWidth = 0;
+        QPainter painter(&image);
+        style.drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
+        return image;
+    };
+    const QImage plain = render(QStringLiteral("Wrap"));
+    const QImage on = render(QStringLiteral("Wrap\u21E5+++"));
+    const QImage off = render(QStringLiteral("Wrap\u21E5---"));
+    const QImage badge = render(QStringLiteral("Wrap\u21E512"));
+    const QRect left(0, 0, 150, 24), right(150, 0, 70, 24);
+    // The label is drawn as if the extra were not there; the extra changes only the right end.
+    for (const QImage *image : {&on, &off, &badge}) {
+        EXPECT_EQ(image->copy(left), plain.copy(left));
+        EXPECT_NE(image->copy(right), plain.copy(right));
+    }
+    EXPECT_NE(on.copy(right), off.copy(right));
+    EXPECT_NE(on.copy(right), badge.copy(right));
 }
 
 QPixmap filled(int w, int h, const QColor &color)
@@ -588,6 +670,20 @@ TEST(CalcpadDisplayTest, CellsInEachModeAndWidth)
     display.setStack({1, 2, 3, 4, 5, 6, 7});
     display.resize(200, 100);
     EXPECT_FALSE(display.grab().isNull());
+}
+
+TEST(CalcpadDisplayTest, LinesFitTheHeightAndTheTopOfTheStackIsAtTheBottom)
+{
+    // 100 pixels of 18-pixel lines: five lines, the spare 10 pixels split above and below.
+    const QList<QRect> rects = CalcpadDisplay::cellRects(QSize(200, 100), 18, 7);
+    ASSERT_EQ(rects.size(), 5);
+    EXPECT_EQ(rects.first(), QRect(QPoint(0, 77), QPoint(189, 94)));
+    for (int i = 1; i < rects.size(); ++i)
+        EXPECT_EQ(rects.at(i).top(), rects.at(i - 1).top() - 18);
+    EXPECT_EQ(rects.last().top(), 5);
+    EXPECT_EQ(CalcpadDisplay::cellRects(QSize(200, 100), 18, 2).size(), 2);
+    EXPECT_TRUE(CalcpadDisplay::cellRects(QSize(200, 100), 0, 7).isEmpty());
+    EXPECT_TRUE(CalcpadDisplay::cellRects(QSize(200, 10), 18, 7).isEmpty());
 }
 
 TEST(CheckSliderTest, StateSetterAndPictures)
