@@ -422,6 +422,98 @@ TEST_F(CellPaintingTest, ColumnBackgroundCodeFillsTheCell)
     EXPECT_LT(coloured.green(), 80);
 }
 
+// A row whose annotations are given by the test.
+class AnnotatedRow : public AtriumListViewItem
+{
+public:
+    AnnotatedRow(AtriumListView *view, const QStringList &notes)
+        : AtriumListViewItem(view, nullptr, QStringLiteral("row"))
+        , m_notes(notes)
+    {
+    }
+    QString annotationText(int column, int index) const override
+    {
+        return column == 0 && index < m_notes.size() ? m_notes.at(index) : QString();
+    }
+
+private:
+    QStringList m_notes;
+};
+
+QImage paintItem(AtriumListViewItem *item, const QPalette &palette, int column, int width = 120)
+{
+    QImage image(width, item->height(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    item->paintCell(&painter, palette, column, width, Qt::AlignLeft);
+    return image;
+}
+
+TEST_F(CellPaintingTest, OnlyTheFirstNonEmptyAnnotationIsDrawn)
+{
+    const auto look = [this](const QStringList &notes) {
+        AnnotatedRow item(&view, notes);
+        view.visibleRows();
+        return paintItem(&item, view.palette(), 0);
+    };
+    const QImage second = look({QString(), QStringLiteral("B"), QString()});
+    EXPECT_EQ(look({QString(), QStringLiteral("B"), QStringLiteral("C")}), second);
+    EXPECT_NE(look({QString(), QString(), QStringLiteral("C")}), second);
+    EXPECT_NE(look({QString(), QString(), QString()}), second);
+    EXPECT_EQ(look({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+              look({QStringLiteral("A"), QString(), QString()}));
+}
+
+TEST_F(CellPaintingTest, MatchHighlightOnlyInColumnZeroAndOnlyWhenItCoversSomething)
+{
+    row->setText(0, QStringLiteral("abcdef"));
+    row->setText(2, QStringLiteral("abcdef"));
+    const QImage plain0 = paint(0), plain2 = paint(2);
+    const struct {
+        const char *name;
+        int start, length, column;
+        bool changes;
+    } cases[] = {
+        {"start -1", -1, 3, 0, false},
+        {"length 0", 1, 0, 0, false},
+        {"column 2 is ignored", 0, 3, 2, false},
+        {"a real match", 1, 3, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        row->setMatchHighlight(c.start, c.length, Qt::red);
+        const QImage image = paint(c.column);
+        EXPECT_EQ(image != (c.column == 0 ? plain0 : plain2), c.changes);
+        row->clearHighlight();
+    }
+}
+
+TEST_F(CellPaintingTest, CheckBoxesDifferByTheTickAndGreyOutWhenDisabled)
+{
+    row->setCheckable(true);
+    const int box = checkBoxSize(row);
+    // The box lies left of the text, which starts after margin, box and nine pixels.
+    const QRect boxArea(0, 0, 1 + box + 8, row->height());
+    const auto darkest = [&boxArea](const QImage &image) {
+        int lightness = 255;
+        for (int y = boxArea.top(); y <= boxArea.bottom(); ++y)
+            for (int x = boxArea.left(); x <= boxArea.right(); ++x)
+                lightness = std::min(lightness, image.pixelColor(x, y).lightness());
+        return lightness;
+    };
+    const QImage unchecked = paint(0);
+    row->setChecked(true);
+    const QImage checked = paint(0);
+    EXPECT_NE(checked.copy(boxArea), unchecked.copy(boxArea));
+    const QRect textArea(boxArea.right() + 1, 0, 120 - boxArea.width(), row->height());
+    EXPECT_EQ(checked.copy(textArea), unchecked.copy(textArea));
+    const int enabledInk = darkest(checked);
+    row->setEnabled(false);
+    const int disabledInk = darkest(paint(0));
+    EXPECT_LT(enabledInk, disabledInk);
+    EXPECT_EQ(disabledInk, view.palette().color(QPalette::Disabled, QPalette::Text).lightness());
+}
+
 TEST(SpecialRowsTest, TitleButtonsStartAtTheRightEnd)
 {
     AtriumListView view;
