@@ -252,6 +252,8 @@ private:
     void reportDone();
     void checkCancel();
     bool differentialApplies(TargetMemoryInterface *memory, bool differential);
+    // An excluded section is named in the message (its "%1"), counted done and not touched.
+    bool passOverExcluded(const QString &name, std::uint32_t address, std::uint64_t size, const QString &message);
     QString lineFor(const QString &namedFormat, const QString &unnamedFormat, const QString &name,
                     std::uint64_t size, std::uint32_t address);
     // Runs body inside the bracket and the group, closing both the way the outcome says.

@@ -81,6 +81,17 @@ ProjectTargetInterfaceHelperFunctions &TargetInterface::checkedCallbacks()
     return *m_callbacks;
 }
 
+bool TargetInterface::passOverExcluded(const QString &name, std::uint32_t address, std::uint64_t size,
+                                       const QString &message)
+{
+    if (!isSectionExcluded(name, address, std::uint32_t(size)))
+        return false;
+    checkedCallbacks().output(message.arg(name), 0);
+    m_progressDone += size;
+    reportDone();
+    return true;
+}
+
 void TargetInterface::reportStart(std::uint64_t total, const QString &verb)
 {
     m_progressDone = 0;
@@ -274,12 +285,8 @@ void TargetInterface::eraseSections(TargetMemoryInterface *memory, MemoryRangeLi
             const QString name = QString::fromUtf8(section->name() ? section->name() : "");
             if (size == 0)
                 continue;
-            if (isSectionExcluded(name, address, std::uint32_t(size))) {
-                helpers.output(QStringLiteral("Not erasing section %1").arg(name), 0);
-                m_progressDone += size;
-                reportDone();
+            if (passOverExcluded(name, address, size, QStringLiteral("Not erasing section %1")))
                 continue;
-            }
             helpers.output(lineFor(QStringLiteral("Erasing %1 of %2 addresses %3 %4 %5"),
                                    QStringLiteral("Erasing %1 of addresses %2 %3 %4"), name, size, address),
                            0);
@@ -338,12 +345,8 @@ void TargetInterface::programSections(TargetMemoryInterface *memory, MemoryRange
         const QString name = QString::fromUtf8(section->name() ? section->name() : "");
         if (size == 0)
             continue;
-        if (isSectionExcluded(name, address, std::uint32_t(size))) {
-            helpers.output(QStringLiteral("Not loading section %1").arg(name), 0);
-            m_progressDone += size;
-            reportDone();
+        if (passOverExcluded(name, address, size, QStringLiteral("Not loading section %1")))
             continue;
-        }
         helpers.output(lineFor(QStringLiteral("Programming %1 of %2 addresses %3 %4 %5"),
                                QStringLiteral("Programming %1 of addresses %2 %3 %4"), name, size, address),
                        0);
@@ -410,12 +413,8 @@ bool TargetInterface::verifySections(TargetMemoryInterface *memory, MemoryRangeL
         const std::uint8_t *data = section->data(useAlternateContents);
         if (size == 0)
             continue;
-        if (isSectionExcluded(name, address, std::uint32_t(size))) {
-            helpers.output(QStringLiteral("Not verifying section %1").arg(name), 0);
-            m_progressDone += size;
-            reportDone();
+        if (passOverExcluded(name, address, size, QStringLiteral("Not verifying section %1")))
             continue;
-        }
         helpers.output(lineFor(QStringLiteral("Verifying %1 of %2 addresses %3 %4 %5"),
                                QStringLiteral("Verifying %1 of addresses %3 %4 %5"), name, size, address),
                        0);
