@@ -271,6 +271,9 @@ private:
                               std::uint64_t total, bool lock);
     bool runPropertyScript(TargetProperty which, const QString &groupText, const QString &kind);
     QString targetScriptText(QString &fileName, bool quiet);
+    // Runs body inside the script's log group (none when quiet), which opens with the announcement.
+    void inScriptGroup(const QString &title, bool quiet, const QString &announcement,
+                       const std::function<void()> &body);
 
     QString m_name;
     std::uint32_t m_capabilities = 0;

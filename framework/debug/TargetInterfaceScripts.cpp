@@ -39,20 +39,9 @@ bool TargetInterface::executeTargetScript(const QString &groupText, const QStrin
     // Read before the group opens, so a missing file leaves no group open.
     QString path;
     const QString fileText = loadTargetScriptFile(path, quiet);
-    if (!quiet) {
-        helpers.beginLogGroup(groupText, false, false, false);
-        helpers.output(QStringLiteral("Executing ") + kind + QStringLiteral(" script ") + script, 0);
-    }
     bool result = false;
-    try {
-        result = helpers.executeScript(fileText + QLatin1Char('\n') + script, path, kind);
-    } catch (...) {
-        if (!quiet)
-            helpers.endLogGroup(QString());
-        throw;
-    }
-    if (!quiet)
-        helpers.endLogGroup(QString());
+    inScriptGroup(groupText, quiet, QStringLiteral("Executing ") + kind + QStringLiteral(" script ") + script,
+                  [&] { result = helpers.executeScript(fileText + QLatin1Char('\n') + script, path, kind); });
     return result;
 }
 
@@ -67,14 +56,23 @@ QStringList TargetInterface::runScriptForList(const QString &title, const QStrin
     ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     QString path;
     const QString fileText = targetScriptText(path, quiet);
+    QStringList result;
+    inScriptGroup(title, quiet, title.isEmpty() ? QString() : QStringLiteral("Executing script ") + script,
+                  [&] { result = helpers.evaluateScript(fileText + QLatin1Char('\n') + script, path, context); });
+    return result;
+}
+
+void TargetInterface::inScriptGroup(const QString &title, bool quiet, const QString &announcement,
+                                    const std::function<void()> &body)
+{
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     if (!quiet) {
         helpers.beginLogGroup(title, false, false, false);
-        if (!title.isEmpty())
-            helpers.output(QStringLiteral("Executing script ") + script, 0);
+        if (!announcement.isEmpty())
+            helpers.output(announcement, 0);
     }
-    QStringList result;
     try {
-        result = helpers.evaluateScript(fileText + QLatin1Char('\n') + script, path, context);
+        body();
     } catch (...) {
         if (!quiet)
             helpers.endLogGroup(QString());
@@ -82,7 +80,6 @@ QStringList TargetInterface::runScriptForList(const QString &title, const QStrin
     }
     if (!quiet)
         helpers.endLogGroup(QString());
-    return result;
 }
 
 bool TargetInterface::runPropertyScript(TargetProperty which, const QString &groupText, const QString &kind)
