@@ -7,6 +7,9 @@
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
 #include "debug/DwarfExpressionEvaluator.h"
+#include "debug/ElfSymbol.h"
+#include "debug/MemoryRange.h"
+#include "debug/MemoryRangeList.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -227,6 +230,79 @@ TEST_P(DebuggerEvaluatorTest, ImpossibleSizesAreInvalid)
     EXPECT_EQ(bits("sizeof((char[3][5])counter)"), 15u);
     EXPECT_EQ(bits("sizeof((int[0x1000][0x1000])counter)"), 0x4000000u);
     EXPECT_EQ(bits("((int[4])matrix)[2]"), 3u);
+}
+
+// What the editor, the breakpoint dialogs and the target's helpers ask of the loaded program.
+TEST_P(DebuggerEvaluatorTest, SourceSymbolAndImageQueries)
+{
+    ElfFile &elf = *debugger.programs().front()->elfFile();
+    const ElfSymbol *work = elf.findSymbol(QStringLiteral("work"));
+    ASSERT_NE(work, nullptr);
+    const std::uint32_t start = work->value();
+    const Path source(m_directory.filePath(QStringLiteral("prog.c")));
+
+    // Symbols at and after the start of a function.
+    QString name;
+    std::uint32_t value = 0;
+    debugger.codeSymbolForAddress(start + 6, name, value);
+    EXPECT_EQ(text(name), "work");
+    EXPECT_EQ(value, start);
+    EXPECT_TRUE(debugger.symbolAt(start, name));
+    EXPECT_FALSE(debugger.symbolAt(start + 2, name));
+    name = QStringLiteral("unchanged");
+    value = 7;
+    debugger.codeSymbolForAddress(0xFFFFFFFF, name, value);
+    EXPECT_EQ(text(name), "unchanged");
+    EXPECT_EQ(value, 7u);
+
+    // Lines: ascending, each once, the stop line among them; a line starts where its code does.
+    QList<int> lines;
+    debugger.linesWithCode(QString(), source, lines);
+    const int stopLine = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("/* stop */"));
+    EXPECT_TRUE(lines.contains(stopLine));
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+    const std::uint32_t stopAddress = debugger.addressForLine(QString(), source, stopLine);
+    Path file;
+    int line = 0;
+    EXPECT_TRUE(debugger.sourceLineStartingAt(stopAddress, file, line));
+    EXPECT_EQ(line, stopLine);
+    QString module;
+    std::uint32_t lineStart = 0;
+    std::uint32_t lineEnd = 0;
+    ASSERT_TRUE(debugger.sourceLineForAddress(stopAddress, module, file, line, lineStart, lineEnd));
+    if (lineEnd > lineStart + 1) {
+        EXPECT_FALSE(debugger.sourceLineStartingAt(lineStart + 2, file, line));
+    }
+    EXPECT_EQ(debugger.addressForLine(QString(), source, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(debugger.addressForLine(QStringLiteral("/no/such.elf"), source, stopLine), 0xFFFFFFFFu);
+    EXPECT_EQ(debugger.lineForAddress(0x10, module, file), -1);
+    EXPECT_TRUE(debugger.sourceFileNames(QString()).contains(source.toString()));
+    EXPECT_TRUE(debugger.sourceFileNames(QStringLiteral("/no/such.elf")).isEmpty());
+
+    const QStringList functions = debugger.functionNames(QString(), true);
+    EXPECT_TRUE(functions.contains(QStringLiteral("work")));
+    EXPECT_TRUE(functions.contains(QStringLiteral("main")));
+    EXPECT_FALSE(functions.contains(QStringLiteral("counter")));
+    EXPECT_TRUE(debugger.functionNames(QString(), false).contains(QStringLiteral("counter")));
+
+    // Words of the image, and where its code lies.
+    std::uint32_t word = 0;
+    ASSERT_TRUE(debugger.readProgramWord(start, false, word));
+    const std::uint8_t *bytes = elf.peek(start, 4, true, nullptr, 0, true);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(word, std::uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24));
+    ASSERT_TRUE(debugger.readProgramWord(start, true, word));
+    EXPECT_EQ(word, std::uint32_t(bytes[0] | bytes[1] << 8));
+    EXPECT_FALSE(debugger.readProgramWord(0x10, false, word));
+    MemoryRangeList ranges;
+    debugger.addProgramMemoryRanges(ranges);
+    const MemoryRange *code = ranges.findContaining(start);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->access(), MemoryRange::ReadOnly);
+    EXPECT_EQ(ranges.findContaining(std::uint32_t(bits("&counter"))), nullptr);
+    for (int i = 0; i < ranges.count(); ++i)
+        EXPECT_LE(ranges.at(i)->low(), ranges.at(i)->high());
 }
 
 // Container descriptions the views choose, keyed by what they describe.
