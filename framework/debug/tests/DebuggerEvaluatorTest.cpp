@@ -10,6 +10,7 @@
 #include "debug/ElfSymbol.h"
 #include "debug/MemoryRange.h"
 #include "debug/MemoryRangeList.h"
+#include "debug/VarInfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -303,6 +304,38 @@ TEST_P(DebuggerEvaluatorTest, SourceSymbolAndImageQueries)
     EXPECT_EQ(ranges.findContaining(std::uint32_t(bits("&counter"))), nullptr);
     for (int i = 0; i < ranges.count(); ++i)
         EXPECT_LE(ranges.at(i)->low(), ranges.at(i)->high());
+}
+
+// Object records: locations from text, values through their types and bit fields, copies.
+TEST_P(DebuggerEvaluatorTest, ObjectRecords)
+{
+    DwarfExpressionEvaluator &evaluator = debugger.riscv();
+    const DwarfDebuggingInformationEntry *unsignedInt = evaluator.findType(QStringLiteral("unsigned int"));
+    ASSERT_NE(unsignedInt, nullptr);
+    const std::uint32_t address = std::uint32_t(bits("&bits"));
+    VarInfo whole(&evaluator, DebugMarkerType::MemorySpace3, address, unsignedInt, 0, 4, 0, 0, true, 4);
+    const std::uint32_t word = std::uint32_t(target.memory.bytes[address]) | target.memory.bytes[address + 1] << 8
+                               | target.memory.bytes[address + 2] << 16
+                               | std::uint32_t(target.memory.bytes[address + 3]) << 24;
+    EXPECT_EQ(whole.value().rawBits(), word);
+    // Bit offsets count from the unit's most significant bit, as DW_AT_bit_offset does.
+    VarInfo field(&evaluator, DebugMarkerType::MemorySpace3, address, unsignedInt, 0, 4, 24, 5, true, 4);
+    EXPECT_EQ(field.value().rawBits(), 17u);
+    VarInfo narrow(&evaluator, DebugMarkerType::MemorySpace3, address, unsignedInt, 0, 4, 29, 3, true, 4);
+    EXPECT_EQ(narrow.value().rawBits(), 5u);
+
+    VarInfo copy(field);
+    EXPECT_TRUE(copy.equals(&field));
+    EXPECT_FALSE(copy.equals(&narrow));
+
+    whole.setLocationText(QStringLiteral("1234"));
+    EXPECT_EQ(whole.address(), 1234u);
+    VarInfo reg(&evaluator, 2, 4, true, 4);
+    reg.setLocationText(QStringLiteral("a0"));
+    EXPECT_EQ(reg.address(), std::uint64_t(evaluator.registerNumber(QStringLiteral("a0"))));
+    EXPECT_EQ(text(reg.registerName()), "a0");
+    reg.setLocationText(QStringLiteral("nosuch"));
+    EXPECT_LT(std::int64_t(reg.address()), 0);
 }
 
 // Container descriptions the views choose, keyed by what they describe.
