@@ -93,6 +93,17 @@ TEST_P(DebuggerEvaluatorTest, FailuresNameWhatIsWrong)
     EXPECT_FALSE(debugger.evaluateValue(location, QString(), value));
 }
 
+// Division by zero is the user's error; the most negative value divided by -1 wraps as the
+// target's arithmetic does. Neither reaches the host as a signal.
+TEST_P(DebuggerEvaluatorTest, DivisionNeverTrapsTheHost)
+{
+    for (const char *expression : {"counter / 0", "counter % 0", "negative / 0", "big % 0", "1.0 / 0"})
+        EXPECT_EQ(text(failure(expression)), "divide by zero") << expression;
+    EXPECT_EQ(bits("((int)0x80000000) / -1") & 0xFFFFFFFFu, 0x80000000u);
+    EXPECT_EQ(bits("((int)0x80000000) % -1") & 0xFFFFFFFFu, 0u);
+    EXPECT_EQ(bits("(long long)0x8000000000000000 / -1"), 0x8000000000000000u);
+}
+
 // A structure lists its members with their types and where they live; bit fields show their
 // bits; unions and anonymous members share their storage.
 TEST_P(DebuggerEvaluatorTest, StructuresListTheirMembersWithTypesAndPlaces)
