@@ -168,6 +168,38 @@ TEST_P(DebuggerEvaluatorTest, LongArraysListABoundedNumberOfElements)
     EXPECT_EQ(text(limited.rows.back().expression), "matrix[1][0]");
 }
 
+// The view chooses how a pointer is shown: its value, what it points to, a run of elements or
+// the text there.
+TEST_P(DebuggerEvaluatorTest, PointersAreShownAsTheViewChooses)
+{
+    auto rows = [&](const char *expression, int mode, int count = 0) {
+        RecordingBuilder builder;
+        builder.pointerModes[QString::fromLatin1(expression)] = mode;
+        builder.pointerCounts[QString::fromLatin1(expression)] = count;
+        EXPECT_TRUE(debugger.evaluate(location, QString::fromLatin1(expression), QString::fromLatin1(expression), &builder));
+        std::vector<std::string> lines;
+        for (const RecordingBuilder::Row &row : builder.rows)
+            lines.push_back(std::string(std::size_t(2 * row.depth), ' ') + text(row.expression) + "="
+                            + text(valueText(row.value)) + "|" + text(row.type));
+        return lines;
+    };
+    const std::string origin = std::to_string(bits("&origin"));
+    EXPECT_EQ(rows("cursor", VariableListBuilder::PlainValue), (std::vector<std::string>{"cursor=" + origin + "|point*"}));
+    EXPECT_EQ(rows("cursor", VariableListBuilder::Dereference),
+              (std::vector<std::string>{"cursor=" + origin + "|point", "  cursor->x=3|int", "  cursor->y=-4|short int",
+                                        "  cursor->tag=111|char"}));
+    EXPECT_EQ(rows("records[1].label", VariableListBuilder::Text),
+              (std::vector<std::string>{"records[1].label=two|char *"}));
+    const std::vector<std::string> three = rows("head", VariableListBuilder::Elements, 3);
+    ASSERT_EQ(three.size(), 10u);
+    EXPECT_EQ(three[0], "head=" + std::to_string(bits("head")) + "|Node[3]");
+    // The elements lie one after the other from where the pointer points.
+    EXPECT_EQ(three[1], "  head[0]=<struct>|node");
+    EXPECT_EQ(three[2], "    head[0].value=1|int");
+    EXPECT_EQ(three[4], "  head[1]=<struct>|node");
+    EXPECT_EQ(three[7], "  head[2]=<struct>|node");
+}
+
 // Values, casts, sizes and pointer arithmetic of the program's globals.
 TEST_P(DebuggerEvaluatorTest, ValuesSizesAndPointerArithmetic)
 {
