@@ -200,6 +200,31 @@ TEST_P(DebuggerEvaluatorTest, PointersAreShownAsTheViewChooses)
     EXPECT_EQ(three[7], "  head[2]=<struct>|node");
 }
 
+// The globals view lists the program's external variables, not those private to a unit nor
+// anything local; without a frame there are no locals.
+TEST_P(DebuggerEvaluatorTest, GlobalsOfTheProgram)
+{
+    RecordingBuilder globals;
+    debugger.listGlobals(nullptr, &globals);
+    QStringList names;
+    for (const RecordingBuilder::Row &row : globals.rows) {
+        if (row.depth == 0)
+            names.append(row.name);
+    }
+    for (const char *name : {"counter", "big", "records", "numbers", "big_buffer", "sink", "head"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    for (const char *name : {"shorty", "local", "inner", "count", "work", "main"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(names.count(QStringLiteral("counter")), 1);
+    const RecordingBuilder::Row *big = globals.find(QStringLiteral("big"));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->value.rawBits(), 0x123456789abcdefULL);
+
+    RecordingBuilder locals;
+    debugger.listLocals(nullptr, &locals);
+    EXPECT_TRUE(locals.rows.empty());
+}
+
 // Values, casts, sizes and pointer arithmetic of the program's globals.
 TEST_P(DebuggerEvaluatorTest, ValuesSizesAndPointerArithmetic)
 {
