@@ -410,6 +410,7 @@ TEST_P(DebuggerEvaluatorTest, ObjectRecords)
 const char *const descriptions = R"(<Descriptions>
   <List Name="list" Head="HEAD" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
   <List Name="two" Head="HEAD" Length="2" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
+  <List Name="long" Head="HEAD" Length="1000000" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
   <List Name="empty" Head="0" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
   <RBTree Name="tree" Head="((TreeNode *)HEAD)->left" Condition="CURRENT != HEAD" Data="((TreeNode *)CURRENT)->key"
           Left="((TreeNode *)CURRENT)->left" Right="((TreeNode *)CURRENT)->right" Parent="((TreeNode *)CURRENT)->parent"/>
@@ -469,9 +470,26 @@ TEST_P(DescriptionTest, ListsWalkTheirNodesWithinTheirLimits)
     const std::vector<std::string> endless = listed("first", "list");
     ASSERT_EQ(endless.size(), 257u);
     EXPECT_EQ(endless.back(), "  255=1");
+    // A Length beyond reason is held to the walk's own step limit.
+    const std::vector<std::string> held = listed("first", "long");
+    EXPECT_GT(held.size(), 257u);
+    EXPECT_LE(held.size(), 100001u);
     // The tree of keys 1 to 5 under its header node, in order.
     EXPECT_EQ(listed("numbers", "tree"),
               (std::vector<std::string>{"numbers=<tree>", "  0=1", "  1=2", "  2=3", "  3=4", "  4=5"}));
+    // Left links that run in a circle end the walk instead of looping in it.
+    auto put = [&](std::uint32_t address, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            target.memory.bytes[address + std::uint32_t(i)] = std::uint8_t(value >> (8 * i));
+    };
+    const std::uint32_t t4 = std::uint32_t(bits("&t4"));
+    const std::uint32_t t5 = std::uint32_t(bits("&t5"));
+    put(t4 + 4, t5);
+    put(t5 + 4, t4);
+    const std::vector<std::string> circular = listed("numbers", "tree");
+    ASSERT_GE(circular.size(), 4u);
+    EXPECT_EQ(circular[3], "  2=3");
+    EXPECT_LE(circular.size(), 258u);
 }
 
 TEST_P(DescriptionTest, StringsExpressionsAndTypes)
