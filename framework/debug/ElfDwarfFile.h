@@ -29,6 +29,8 @@ public:
     // the program headers.
     bool readSections() override;
 
+    // The load-file view's own load (reading the sections) stays reachable beside this one.
+    using LoadFileInterface::load;
     // Reads the ELF file, and with loadDebug its DWARF sections; throws the ELF reader's
     // HException ("cannot open ", "invalid ELF file: ", ...).
     void load(bool loadDebug, std::uint32_t offset, bool skipAranges, bool skipDebugFrame, bool useSectionHeaders);

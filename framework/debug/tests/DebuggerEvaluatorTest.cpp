@@ -7,6 +7,10 @@
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
 #include "debug/DwarfExpressionEvaluator.h"
+#include "debug/ElfSymbol.h"
+#include "debug/MemoryRange.h"
+#include "debug/MemoryRangeList.h"
+#include "debug/VarInfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,6 +93,17 @@ TEST_P(DebuggerEvaluatorTest, FailuresNameWhatIsWrong)
     EXPECT_FALSE(debugger.evaluateValue(location, QString(), value));
 }
 
+// Division by zero is the user's error; the most negative value divided by -1 wraps as the
+// target's arithmetic does. Neither reaches the host as a signal.
+TEST_P(DebuggerEvaluatorTest, DivisionNeverTrapsTheHost)
+{
+    for (const char *expression : {"counter / 0", "counter % 0", "negative / 0", "big % 0", "1.0 / 0"})
+        EXPECT_EQ(text(failure(expression)), "divide by zero") << expression;
+    EXPECT_EQ(bits("((int)0x80000000) / -1") & 0xFFFFFFFFu, 0x80000000u);
+    EXPECT_EQ(bits("((int)0x80000000) % -1") & 0xFFFFFFFFu, 0u);
+    EXPECT_EQ(bits("(long long)0x8000000000000000 / -1"), 0x8000000000000000u);
+}
+
 // A structure lists its members with their types and where they live; bit fields show their
 // bits; unions and anonymous members share their storage.
 TEST_P(DebuggerEvaluatorTest, StructuresListTheirMembersWithTypesAndPlaces)
@@ -151,6 +166,63 @@ TEST_P(DebuggerEvaluatorTest, LongArraysListABoundedNumberOfElements)
     ASSERT_TRUE(debugger.evaluate(location, QStringLiteral("matrix"), QStringLiteral("matrix"), &limited));
     ASSERT_EQ(limited.rows.size(), 6u);
     EXPECT_EQ(text(limited.rows.back().expression), "matrix[1][0]");
+}
+
+// The view chooses how a pointer is shown: its value, what it points to, a run of elements or
+// the text there.
+TEST_P(DebuggerEvaluatorTest, PointersAreShownAsTheViewChooses)
+{
+    auto rows = [&](const char *expression, int mode, int count = 0) {
+        RecordingBuilder builder;
+        builder.pointerModes[QString::fromLatin1(expression)] = mode;
+        builder.pointerCounts[QString::fromLatin1(expression)] = count;
+        EXPECT_TRUE(debugger.evaluate(location, QString::fromLatin1(expression), QString::fromLatin1(expression), &builder));
+        std::vector<std::string> lines;
+        for (const RecordingBuilder::Row &row : builder.rows)
+            lines.push_back(std::string(std::size_t(2 * row.depth), ' ') + text(row.expression) + "="
+                            + text(valueText(row.value)) + "|" + text(row.type));
+        return lines;
+    };
+    const std::string origin = std::to_string(bits("&origin"));
+    EXPECT_EQ(rows("cursor", VariableListBuilder::PlainValue), (std::vector<std::string>{"cursor=" + origin + "|point*"}));
+    EXPECT_EQ(rows("cursor", VariableListBuilder::Dereference),
+              (std::vector<std::string>{"cursor=" + origin + "|point", "  cursor->x=3|int", "  cursor->y=-4|short int",
+                                        "  cursor->tag=111|char"}));
+    EXPECT_EQ(rows("records[1].label", VariableListBuilder::Text),
+              (std::vector<std::string>{"records[1].label=two|char *"}));
+    const std::vector<std::string> three = rows("head", VariableListBuilder::Elements, 3);
+    ASSERT_EQ(three.size(), 10u);
+    EXPECT_EQ(three[0], "head=" + std::to_string(bits("head")) + "|Node[3]");
+    // The elements lie one after the other from where the pointer points.
+    EXPECT_EQ(three[1], "  head[0]=<struct>|node");
+    EXPECT_EQ(three[2], "    head[0].value=1|int");
+    EXPECT_EQ(three[4], "  head[1]=<struct>|node");
+    EXPECT_EQ(three[7], "  head[2]=<struct>|node");
+}
+
+// The globals view lists the program's external variables, not those private to a unit nor
+// anything local; without a frame there are no locals.
+TEST_P(DebuggerEvaluatorTest, GlobalsOfTheProgram)
+{
+    RecordingBuilder globals;
+    debugger.listGlobals(nullptr, &globals);
+    QStringList names;
+    for (const RecordingBuilder::Row &row : globals.rows) {
+        if (row.depth == 0)
+            names.append(row.name);
+    }
+    for (const char *name : {"counter", "big", "records", "numbers", "big_buffer", "sink", "head"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    for (const char *name : {"shorty", "local", "inner", "count", "work", "main"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(names.count(QStringLiteral("counter")), 1);
+    const RecordingBuilder::Row *big = globals.find(QStringLiteral("big"));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->value.rawBits(), 0x123456789abcdefULL);
+
+    RecordingBuilder locals;
+    debugger.listLocals(nullptr, &locals);
+    EXPECT_TRUE(locals.rows.empty());
 }
 
 // Values, casts, sizes and pointer arithmetic of the program's globals.
@@ -229,10 +301,116 @@ TEST_P(DebuggerEvaluatorTest, ImpossibleSizesAreInvalid)
     EXPECT_EQ(bits("((int[4])matrix)[2]"), 3u);
 }
 
+// What the editor, the breakpoint dialogs and the target's helpers ask of the loaded program.
+TEST_P(DebuggerEvaluatorTest, SourceSymbolAndImageQueries)
+{
+    ElfFile &elf = *debugger.programs().front()->elfFile();
+    const ElfSymbol *work = elf.findSymbol(QStringLiteral("work"));
+    ASSERT_NE(work, nullptr);
+    const std::uint32_t start = work->value();
+    const Path source(m_directory.filePath(QStringLiteral("prog.c")));
+
+    // Symbols at and after the start of a function.
+    QString name;
+    std::uint32_t value = 0;
+    debugger.codeSymbolForAddress(start + 6, name, value);
+    EXPECT_EQ(text(name), "work");
+    EXPECT_EQ(value, start);
+    EXPECT_TRUE(debugger.symbolAt(start, name));
+    EXPECT_FALSE(debugger.symbolAt(start + 2, name));
+    name = QStringLiteral("unchanged");
+    value = 7;
+    debugger.codeSymbolForAddress(0xFFFFFFFF, name, value);
+    EXPECT_EQ(text(name), "unchanged");
+    EXPECT_EQ(value, 7u);
+
+    // Lines: ascending, each once, the stop line among them; a line starts where its code does.
+    QList<int> lines;
+    debugger.linesWithCode(QString(), source, lines);
+    const int stopLine = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("/* stop */"));
+    EXPECT_TRUE(lines.contains(stopLine));
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+    const std::uint32_t stopAddress = debugger.addressForLine(QString(), source, stopLine);
+    Path file;
+    int line = 0;
+    EXPECT_TRUE(debugger.sourceLineStartingAt(stopAddress, file, line));
+    EXPECT_EQ(line, stopLine);
+    QString module;
+    std::uint32_t lineStart = 0;
+    std::uint32_t lineEnd = 0;
+    ASSERT_TRUE(debugger.sourceLineForAddress(stopAddress, module, file, line, lineStart, lineEnd));
+    if (lineEnd > lineStart + 1) {
+        EXPECT_FALSE(debugger.sourceLineStartingAt(lineStart + 2, file, line));
+    }
+    EXPECT_EQ(debugger.addressForLine(QString(), source, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(debugger.addressForLine(QStringLiteral("/no/such.elf"), source, stopLine), 0xFFFFFFFFu);
+    EXPECT_EQ(debugger.lineForAddress(0x10, module, file), -1);
+    EXPECT_TRUE(debugger.sourceFileNames(QString()).contains(source.toString()));
+    EXPECT_TRUE(debugger.sourceFileNames(QStringLiteral("/no/such.elf")).isEmpty());
+
+    const QStringList functions = debugger.functionNames(QString(), true);
+    EXPECT_TRUE(functions.contains(QStringLiteral("work")));
+    EXPECT_TRUE(functions.contains(QStringLiteral("main")));
+    EXPECT_FALSE(functions.contains(QStringLiteral("counter")));
+    EXPECT_TRUE(debugger.functionNames(QString(), false).contains(QStringLiteral("counter")));
+
+    // Words of the image, and where its code lies.
+    std::uint32_t word = 0;
+    ASSERT_TRUE(debugger.readProgramWord(start, false, word));
+    const std::uint8_t *bytes = elf.peek(start, 4, true, nullptr, 0, true);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(word, std::uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24));
+    ASSERT_TRUE(debugger.readProgramWord(start, true, word));
+    EXPECT_EQ(word, std::uint32_t(bytes[0] | bytes[1] << 8));
+    EXPECT_FALSE(debugger.readProgramWord(0x10, false, word));
+    MemoryRangeList ranges;
+    debugger.addProgramMemoryRanges(ranges);
+    const MemoryRange *code = ranges.findContaining(start);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->access(), MemoryRange::ReadOnly);
+    EXPECT_EQ(ranges.findContaining(std::uint32_t(bits("&counter"))), nullptr);
+    for (int i = 0; i < ranges.count(); ++i)
+        EXPECT_LE(ranges.at(i)->low(), ranges.at(i)->high());
+}
+
+// Object records: locations from text, values through their types and bit fields, copies.
+TEST_P(DebuggerEvaluatorTest, ObjectRecords)
+{
+    DwarfExpressionEvaluator &evaluator = debugger.riscv();
+    const DwarfDebuggingInformationEntry *unsignedInt = evaluator.findType(QStringLiteral("unsigned int"));
+    ASSERT_NE(unsignedInt, nullptr);
+    const std::uint32_t address = std::uint32_t(bits("&bits"));
+    VarInfo whole(&evaluator, DebugMarkerType::MemorySpace3, address, unsignedInt, 0, 4, 0, 0, true, 4);
+    const std::uint32_t word = std::uint32_t(target.memory.bytes[address]) | target.memory.bytes[address + 1] << 8
+                               | target.memory.bytes[address + 2] << 16
+                               | std::uint32_t(target.memory.bytes[address + 3]) << 24;
+    EXPECT_EQ(whole.value().rawBits(), word);
+    // Bit offsets count from the unit's most significant bit, as DW_AT_bit_offset does.
+    VarInfo field(&evaluator, DebugMarkerType::MemorySpace3, address, unsignedInt, 0, 4, 24, 5, true, 4);
+    EXPECT_EQ(field.value().rawBits(), 17u);
+    VarInfo narrow(&evaluator, DebugMarkerType::MemorySpace3, address, unsignedInt, 0, 4, 29, 3, true, 4);
+    EXPECT_EQ(narrow.value().rawBits(), 5u);
+
+    VarInfo copy(field);
+    EXPECT_TRUE(copy.equals(&field));
+    EXPECT_FALSE(copy.equals(&narrow));
+
+    whole.setLocationText(QStringLiteral("1234"));
+    EXPECT_EQ(whole.address(), 1234u);
+    VarInfo reg(&evaluator, 2, 4, true, 4);
+    reg.setLocationText(QStringLiteral("a0"));
+    EXPECT_EQ(reg.address(), std::uint64_t(evaluator.registerNumber(QStringLiteral("a0"))));
+    EXPECT_EQ(text(reg.registerName()), "a0");
+    reg.setLocationText(QStringLiteral("nosuch"));
+    EXPECT_LT(std::int64_t(reg.address()), 0);
+}
+
 // Container descriptions the views choose, keyed by what they describe.
 const char *const descriptions = R"(<Descriptions>
   <List Name="list" Head="HEAD" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
   <List Name="two" Head="HEAD" Length="2" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
+  <List Name="long" Head="HEAD" Length="1000000" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
   <List Name="empty" Head="0" Data="((Node *)CURRENT)->value" Next="((Node *)CURRENT)->next"/>
   <RBTree Name="tree" Head="((TreeNode *)HEAD)->left" Condition="CURRENT != HEAD" Data="((TreeNode *)CURRENT)->key"
           Left="((TreeNode *)CURRENT)->left" Right="((TreeNode *)CURRENT)->right" Parent="((TreeNode *)CURRENT)->parent"/>
@@ -292,9 +470,26 @@ TEST_P(DescriptionTest, ListsWalkTheirNodesWithinTheirLimits)
     const std::vector<std::string> endless = listed("first", "list");
     ASSERT_EQ(endless.size(), 257u);
     EXPECT_EQ(endless.back(), "  255=1");
+    // A Length beyond reason is held to the walk's own step limit.
+    const std::vector<std::string> held = listed("first", "long");
+    EXPECT_GT(held.size(), 257u);
+    EXPECT_LE(held.size(), 100001u);
     // The tree of keys 1 to 5 under its header node, in order.
     EXPECT_EQ(listed("numbers", "tree"),
               (std::vector<std::string>{"numbers=<tree>", "  0=1", "  1=2", "  2=3", "  3=4", "  4=5"}));
+    // Left links that run in a circle end the walk instead of looping in it.
+    auto put = [&](std::uint32_t address, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            target.memory.bytes[address + std::uint32_t(i)] = std::uint8_t(value >> (8 * i));
+    };
+    const std::uint32_t t4 = std::uint32_t(bits("&t4"));
+    const std::uint32_t t5 = std::uint32_t(bits("&t5"));
+    put(t4 + 4, t5);
+    put(t5 + 4, t4);
+    const std::vector<std::string> circular = listed("numbers", "tree");
+    ASSERT_GE(circular.size(), 4u);
+    EXPECT_EQ(circular[3], "  2=3");
+    EXPECT_LE(circular.size(), 258u);
 }
 
 TEST_P(DescriptionTest, StringsExpressionsAndTypes)

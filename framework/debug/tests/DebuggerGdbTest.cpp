@@ -438,6 +438,20 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
     QStringList inScope = gdbNames(gdb["info locals"] + gdb["info args"]);
     inScope.sort();
     EXPECT_EQ(text(ourNames(locals).join(QLatin1Char(','))), text(inScope.join(QLatin1Char(','))));
+    // A source position selects the scope of its line even while the frame is elsewhere.
+    EvaluationLocation inMain;
+    inMain.frame = frame;
+    inMain.file = file;
+    inMain.line = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("counter += work"));
+    ExpressionValue scoped;
+    try {
+        debugger.evaluateValue(inMain, QStringLiteral("local"), scoped);
+        ADD_FAILURE() << "local found outside its function";
+    } catch (const ParserException &error) {
+        EXPECT_EQ(text(error.message()), "local symbol not found");
+    }
+    EXPECT_TRUE(debugger.evaluateValue(inMain, QStringLiteral("counter"), scoped));
+    EXPECT_EQ(scoped.toInt64(), 7);
     RecordingBuilder arguments;
     debugger.listParameters(frame, &arguments);
     EXPECT_EQ(text(ourNames(arguments).join(QLatin1Char(','))), text(gdbNames(gdb["info args"]).join(QLatin1Char(','))));

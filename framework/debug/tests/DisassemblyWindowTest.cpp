@@ -4,6 +4,7 @@
 #include "DebuggerTestSupport.h"
 
 #include "debug/ElfSymbol.h"
+#include "debug/GDBMeridixDebugger.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,6 +132,21 @@ TEST_F(DisassemblyWindowTest, ADisassemblerWithoutSizesEndsTheBlock)
     debugger.disassemblyLines(lines);
     EXPECT_EQ(lines.size(), 1);
     EXPECT_EQ(text(lines.front()), "    insn f00");
+}
+
+// The debugger of the window without a target answers every question with nothing.
+TEST(PlaceholderDebuggerTest, AnswersNothing)
+{
+    GDBMeridixDebugger placeholder;
+    EXPECT_EQ(placeholder.frameCount(), 0);
+    EXPECT_THROW(placeholder.frame(0), std::out_of_range);
+    for (std::uint32_t address : {0u, 0x80000000u, 0xFFFFFFFFu})
+        EXPECT_EQ(placeholder.disassemblyLineForAddress(address), -1);
+    EXPECT_EQ(placeholder.addressForLine(QString(), Path(QStringLiteral("/a.c")), 1), 0xFFFFFFFFu);
+    EXPECT_TRUE(placeholder.moduleNames().isEmpty());
+    QStringList lines;
+    placeholder.disassemblyLines(lines);
+    EXPECT_TRUE(lines.isEmpty());
 }
 
 } // namespace
