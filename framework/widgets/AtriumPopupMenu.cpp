@@ -2,8 +2,8 @@
 
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
-#include "widgets/AtriumAction.h"
-#include "widgets/GUIBuilder.h"
+#include "shell/AtriumAction.h"
+#include "widgets/UserInterfaceText.h"
 #include "widgets/MenuTitle.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ AtriumPopupMenu::AtriumPopupMenu(QWidget *parent, const char *name)
         m_itemTip = std::make_unique<MenuItemTip>(this);
     }
     if (name && *name) {
-        const QString caption = GUIBuilder::instance()->lookupText(objectTextKey(objectName(), QStringLiteral(".caption")));
+        const QString caption = userInterfaceText(objectTextKey(objectName(), QStringLiteral(".caption")));
         if (!caption.isEmpty())
             setWindowTitle(caption);
     }

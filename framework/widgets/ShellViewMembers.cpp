@@ -1,6 +1,6 @@
 #include "widgets/ShellViewMembers.h"
 
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/EmbeddedImages.h"
@@ -13,23 +13,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
-
-AtriumComboAction::AtriumComboAction(QObject *parent, const char *name)
-    : AtriumAction(parent, name)
-{
-}
-
-bool AtriumComboAction::addTo(QWidget *widget)
-{
-    auto *strip = qobject_cast<WidgetStrip *>(widget);
-    if (!strip)
-        return AtriumAction::addTo(widget);
-    auto *combo = new QComboBox(strip);
-    combo->setMinimumWidth(m_minimumWidth);
-    combo->setToolTip(toolTip());
-    strip->rowLayout()->addWidget(combo, m_stretch);
-    return true;
-}
 
 QuickOpenDialog::QuickOpenDialog(QWidget *parent)
     : AtriumDialog(parent, "quick-open-dialog")

@@ -1,4 +1,5 @@
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
+#include "shell/AtriumComboAction.h"
 #include "widgets/AtriumIdler.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"

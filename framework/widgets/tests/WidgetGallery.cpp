@@ -33,7 +33,7 @@
 #include "widgets/DisclosurePanel.h"
 #include "widgets/DisclosureWidget.h"
 #include "widgets/DisplayWindow.h"
-#include "widgets/DropdownAction.h"
+#include "shell/DropdownAction.h"
 #include "widgets/EmbeddedImages.h"
 #include "widgets/ExpressionScanner.h"
 #include "widgets/FileSelectorComboBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/AtriumAction.h"
+#include "shell/AtriumAction.h"
 
 #include <QList>
 #include <QPointer>
@@ -8,23 +8,26 @@
 class QMenu;
 class QToolButton;
 
-// An action whose tool buttons carry a drop-down menu.
+// A command with a menu: a submenu in popup menus, a drop-down on its tool buttons.
 class DropdownAction : public AtriumAction
 {
     Q_OBJECT
 
 public:
-    explicit DropdownAction(QObject *parent = nullptr, const char *name = nullptr, bool clickOpensMenu = false,
-                            int popupDelay = 0);
+    DropdownAction(const QString &text, const QIcon &icon, const QString &menuText, const QKeySequence &key,
+                   QObject *parent, QMenu *menu, const char *name, bool toggle = false, int popupDelay = 0);
+    DropdownAction(QObject *parent, QMenu *menu, const char *name, bool toggle = false,
+                   bool popupOnClick = false, int popupDelay = 0);
 
     void setMenu(QMenu *menu);
     QMenu *menu() const { return m_menu; }
     int popupDelay() const { return m_popupDelay; }
-    bool clickOpensMenu() const { return m_clickOpensMenu; }
+    bool clickOpensMenu() const { return m_popupOnClick; }
     QList<QToolButton *> buttons() const;
 
     void setToolTip(const QString &text) override;
     void setStatusTip(const QString &text) override;
+    bool addTo(QWidget *container) override;
     void setEnabled(bool enabled) override;
     void setVisible(bool visible) override;
 
@@ -35,8 +38,8 @@ protected:
     void addedTo(QWidget *actionWidget, QWidget *container) override;
 
 private:
-    bool m_clickOpensMenu = false;
+    bool m_popupOnClick = false;
     int m_popupDelay = 0;
-    QMenu *m_menu = nullptr;
+    QPointer<QMenu> m_menu;
     QList<QPointer<QToolButton>> m_buttons;
 };
