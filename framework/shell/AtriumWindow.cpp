@@ -87,6 +87,16 @@ void AtriumWindow::updateGUI(QWidget *)
 {
 }
 
+void AtriumWindow::setFileSourceControlMenu(QMenu *menu)
+{
+    m_fileVcsMenu = menu;
+}
+
+QMenu *AtriumWindow::fileSourceControlMenu() const
+{
+    return qobject_cast<QMenu *>(m_fileVcsMenu.data());
+}
+
 void AtriumWindow::showStatusMessage(const QString &text)
 {
     statusBar()->showMessage(text, 0);

@@ -64,8 +64,8 @@ public:
     void setSessionSettings(const QStringList &settings) { m_sessionSettings = settings; }
 
     void showStatusMessage(const QString &text);
-    void setFileSourceControlMenu(QMenu *menu) { m_fileVcsMenu = menu; }
-    QMenu *fileSourceControlMenu() const { return m_fileVcsMenu; }
+    void setFileSourceControlMenu(QMenu *menu);
+    QMenu *fileSourceControlMenu() const;
 
     // The editors of both editor areas, in list order; the session file walks them.
     virtual QList<QWidget *> editors() const;
@@ -100,7 +100,7 @@ private:
     QStringList m_debugSearchFileMap;
     QStringList m_sessionSettings;
     QString m_perspective;
-    QPointer<QMenu> m_fileVcsMenu;
+    QPointer<QObject> m_fileVcsMenu;
     Path m_cachedFile;
     QStringList m_cachedLines;
 };

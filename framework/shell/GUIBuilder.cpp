@@ -83,6 +83,11 @@ QString GUIBuilder::text(const QString &key)
     return g_builder ? g_builder->lookupText(key) : QString();
 }
 
+QMenu *GUIBuilder::fileSourceControlMenu() const
+{
+    return qobject_cast<QMenu *>(m_fileVcsMenu.data());
+}
+
 QString GUIBuilder::lookupText(const QString &key) const
 {
     const auto found = m_catalogue.constFind(key);

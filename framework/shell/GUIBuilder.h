@@ -78,7 +78,7 @@ public:
     QString templateExpansion(int itemId) const { return m_templatesByItem.value(itemId); }
 
     // Menus and the file source-control menu made while building.
-    QMenu *fileSourceControlMenu() const { return m_fileVcsMenu; }
+    QMenu *fileSourceControlMenu() const;
 
 public slots:
     void booleanPropertyToggled(int id);
@@ -100,14 +100,14 @@ private:
     std::unique_ptr<XmlPP> m_preprocessor;
     QMap<QString, QString> m_catalogue;
     QMap<int, PropertyValue *> m_booleanItems;
-    QMap<int, QPointer<QMenu>> m_booleanMenus;
+    QMap<int, QPointer<QObject>> m_booleanMenus;
     QMap<QSlider *, PropertyValue *> m_sliderValues;
-    QMap<QSlider *, QPointer<MenuTitle>> m_sliderTitles;
+    QMap<QSlider *, QPointer<QObject>> m_sliderTitles;
     QMap<int, QString> m_templatesByItem;
     QList<Template> m_templates;
     QMap<QObject *, QPointer<QObject>> m_menuBarParents;
     bool m_buildingMenuBar = false;
-    QPointer<QMenu> m_fileVcsMenu;
+    QPointer<QObject> m_fileVcsMenu;
 };
 
 // Enters a widget into the name dictionary under the name as given.

@@ -50,7 +50,7 @@ void GUIBuilder::populatePropertyMenu(QWidget *target, PropertyValue *value, con
             return;
         const int id = popup->insertItem(propertyClass->title(), guiBuilderItemId());
         m_booleanItems.insert(id, value);
-        m_booleanMenus.insert(id, QPointer<QMenu>(popup));
+        m_booleanMenus.insert(id, QPointer<QObject>(popup));
         connect(popup, &QObject::destroyed, this, &GUIBuilder::menuDestroyed, Qt::UniqueConnection);
         QAction *item = popup->findActionForId(id);
         item->setCheckable(true);
@@ -155,7 +155,7 @@ void GUIBuilder::setSliderValue(QSlider *slider, int number)
         slider->setValue(number);
     }
     value->setValue(number);
-    if (MenuTitle *title = m_sliderTitles.value(slider).data())
+    if (auto *title = qobject_cast<MenuTitle *>(m_sliderTitles.value(slider).data()))
         title->setBadgeText(QString::number(number));
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 bool g_suffixesShown = false;
-const QChar kSuffixMark(0x21E5);
 } // namespace
 
 AtriumPopupMenu::AtriumPopupMenu(QWidget *parent, const char *name)
@@ -135,13 +134,7 @@ void controlKeyMode(bool on)
     if (on == g_suffixesShown)
         return;
     g_suffixesShown = on;
-    for (AtriumAction *action : AtriumAction::suffixedActions()) {
-        const QString base = action->menuText().section(kSuffixMark, 0, 0);
-        if (on && !action->menuSuffix().isEmpty())
-            action->setMenuText(base + kSuffixMark + action->menuSuffix());
-        else if (!on && action->menuText().contains(kSuffixMark))
-            action->setMenuText(base);
-    }
+    showActionBadges(on);
 }
 
 bool controlKeyModeActive()
