@@ -310,6 +310,8 @@ QList<QToolButton *> AtriumAction::toolButtons() const
 void AtriumAction::updateButtons()
 {
     for (QToolButton *button : toolButtons()) {
+        // Showing a disabled toggle unchecked must not switch the command off through toggled().
+        const QSignalBlocker blocker(button);
         button->setEnabled(isEnabled());
         button->setCheckable(isCheckable());
         if (isCheckable())

@@ -38,7 +38,13 @@ QString firstChildText(const QDomElement &element)
     const QDomNode first = element.firstChild();
     if (first.isText() || first.isCDATASection())
         return first.toCharacterData().data();
-    return QString();
+    // An empty element is an entry all the same: an empty, not a null, text.
+    return QString(QLatin1String(""));
+}
+
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 QString expandCatalogueText(const QString &text, const QMap<QString, QString> &macros)
@@ -116,7 +122,7 @@ bool GUIBuilder::loadMessageScheme(const QString &path)
         const QString name = item.attribute(QStringLiteral("name"));
         for (QDomElement field = item.firstChildElement(); !field.isNull(); field = field.nextSiblingElement())
             m_catalogue.insert(name + QLatin1Char('.') + field.tagName(),
-                               expandCatalogueText(firstChildText(field), macros));
+                               nonNull(expandCatalogueText(firstChildText(field), macros)));
     }
     return true;
 }
