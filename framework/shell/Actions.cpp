@@ -8,6 +8,7 @@
 #include "shell/DeferredAtriumAction.h"
 #include "shell/MeridixArgParse.h"
 #include "shell/PropertyAction.h"
+#include "shell/SafeFileWriter.h"
 #include "widgets/EmbeddedImages.h"
 
 #include <QActionGroup>
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QSaveFile>
 
 
 
@@ -948,15 +948,7 @@ bool Actions::writeKeyScheme(const QString &path, const KeyMap &map)
     lines += items;
     lines += {QStringLiteral("  </keyscheme>"), QStringLiteral("</keyboard>")};
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileSafely(path, lines.join(QLatin1Char('\n')).toUtf8());
 }
 
 bool Actions::readKeyScheme(const QString &path, KeyMap &map)

@@ -5,6 +5,7 @@
 #include "properties/PropertyClassList.h"
 #include "shell/AtriumWindow.h"
 #include "shell/ObjectPropertiesWriter.h"
+#include "shell/SafeFileWriter.h"
 #include "shell/SessionObject.h"
 #include "shell/SessionOpenFile.h"
 #include "widgets/WindowGroup.h"
@@ -13,7 +14,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -93,15 +93,7 @@ bool writeSessionFile(const SessionParticipants &participants, const QString &fi
         saveObjectPropertiesToXml(document, parent, window, element, "AtriumWindow");
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = document.toByteArray(1);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileSafely(fileName, document.toByteArray(1));
 }
 
 bool readSessionFile(const SessionParticipants &participants, const QString &fileName)
