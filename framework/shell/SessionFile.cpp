@@ -36,7 +36,8 @@ QString expandSessionPath(const QString &path)
 {
     if (const PropertyClassList *list = PropertyClassList::global())
         return list->expandMacros(QMap<QString, QString>(), path, true, true);
-    return path;
+    static PropertyClassList fallback;
+    return fallback.expandMacros(QMap<QString, QString>(), path, false, false);
 }
 
 } // namespace
