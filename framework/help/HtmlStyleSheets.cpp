@@ -32,8 +32,16 @@ QString htmlStyleSheet()
 
 void addStyleSheetOverride(const QString &pattern, const QString &text)
 {
-    const QString expression =
-        QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion);
+    // "*" and "?" match any characters, "/" included: URLs are not file paths.
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
     overrides().append({QRegularExpression(QRegularExpression::anchoredPattern(expression)), text});
 }
 
