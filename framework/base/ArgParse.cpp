@@ -8,6 +8,8 @@
 #include <deque>
 #include <ostream>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Option values point into the texts split from indirect files, so those texts live for the
@@ -129,6 +131,13 @@ void ArgParse::readIndirectFile(const char *fileName, int pass)
         return;
     }
     FILE *file = std::fopen(fileName, "r");
+    // A folder opens, but every read of it fails: it would look like an empty file.
+    struct stat status;
+    if (file && ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        file = nullptr;
+        errno = EISDIR;
+    }
     if (!file) {
         const int code = errno;
         error(std::string("can't open indirect file ") + fileName + ": " + std::strerror(code));
@@ -151,6 +160,10 @@ void ArgParse::readIndirectFile(const char *fileName, int pass)
         for (std::string &argument : arguments)
             list.push_back(keepForRun(std::move(argument)));
         parse(int(list.size()), list.data(), pass);
+    }
+    if (std::ferror(file)) {
+        const int code = errno;
+        error(std::string("can't read indirect file ") + fileName + ": " + std::strerror(code));
     }
     std::fclose(file);
     --m_depth;

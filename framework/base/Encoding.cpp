@@ -11,21 +11,153 @@
 
 #include <sys/time.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
-constexpr std::array<quint32, 256> makeCrcTable()
+// crcTables[k][i]: the CRC register after the byte i followed by k zero bytes, from 0. Table 0
+// is the classic one; the others let sixteen bytes go through at once.
+using CrcTables = std::array<std::array<quint32, 256>, 16>;
+
+constexpr CrcTables makeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables tables{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 value = i << 24;
         for (int bit = 0; bit < 8; ++bit)
             value = (value & 0x80000000u) ? (value << 1) ^ 0x04C11DB7u : value << 1;
-        table[i] = value;
+        tables[0][i] = value;
     }
-    return table;
+    for (size_t k = 1; k < tables.size(); ++k) {
+        for (quint32 i = 0; i < 256; ++i) {
+            const quint32 previous = tables[k - 1][i];
+            tables[k][i] = (previous << 8) ^ tables[0][previous >> 24];
+        }
+    }
+    return tables;
 }
 
-constexpr std::array<quint32, 256> crcTable = makeCrcTable();
+constexpr CrcTables crcTables = makeCrcTables();
+
+quint32 crcBytewise(const unsigned char *bytes, size_t count, quint32 crc)
+{
+    for (size_t i = 0; i < count; ++i)
+        crc = (crc << 8) ^ crcTables[0][((crc >> 24) ^ bytes[i]) & 0xFFu];
+    return crc;
+}
+
+quint32 crcSliced(const unsigned char *bytes, size_t count, quint32 crc)
+{
+    const auto &t = crcTables;
+    while (count >= 16) {
+        const quint32 a = crc ^ (quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16
+                                 | quint32(bytes[2]) << 8 | quint32(bytes[3]));
+        crc = t[15][a >> 24] ^ t[14][(a >> 16) & 0xFFu] ^ t[13][(a >> 8) & 0xFFu] ^ t[12][a & 0xFFu]
+              ^ t[11][bytes[4]] ^ t[10][bytes[5]] ^ t[9][bytes[6]] ^ t[8][bytes[7]]
+              ^ t[7][bytes[8]] ^ t[6][bytes[9]] ^ t[5][bytes[10]] ^ t[4][bytes[11]]
+              ^ t[3][bytes[12]] ^ t[2][bytes[13]] ^ t[1][bytes[14]] ^ t[0][bytes[15]];
+        bytes += 16;
+        count -= 16;
+    }
+    return crcBytewise(bytes, count, crc);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ATRIUM_CRC_FOLDING 1
+
+// Carry-less multiplication folds the data 128 bits at a time. The CRC does not reflect its
+// bits, so each block is loaded with its bytes reversed: bit i of the register is then the
+// coefficient of x^i, as the multiplier expects. Folding X = H x^64 + L over d bits gives
+// H (x^(d+64) mod P) + L (x^d mod P), a value of 96 bits that takes the next block.
+#define ATRIUM_CRC_TARGET __attribute__((target("pclmul,ssse3")))
+
+ATRIUM_CRC_TARGET inline __m128i loadReversed(const unsigned char *bytes)
+{
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), reverse);
+}
+
+ATRIUM_CRC_TARGET inline __m128i fold(__m128i value, __m128i constants, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(value, constants, 0x00),
+                                       _mm_clmulepi64_si128(value, constants, 0x11)),
+                         next);
+}
+
+ATRIUM_CRC_TARGET quint32 crcFolded(const unsigned char *bytes, size_t count, quint32 crc)
+{
+    if (count < 64)
+        return crcSliced(bytes, count, crc);
+    // x^d mod P in the low half and x^(d+64) mod P in the high half, for d = 512 and 128.
+    const __m128i by512 = _mm_set_epi64x(0x8833794c, 0xe6228b11);
+    const __m128i by128 = _mm_set_epi64x(0xc5b9cd4c, 0xe8a45605);
+    // The register so far is added to the first 32 bits of the data.
+    __m128i x0 = _mm_xor_si128(loadReversed(bytes), _mm_slli_si128(_mm_cvtsi32_si128(int(crc)), 12));
+    __m128i x1 = loadReversed(bytes + 16);
+    __m128i x2 = loadReversed(bytes + 32);
+    __m128i x3 = loadReversed(bytes + 48);
+    bytes += 64;
+    count -= 64;
+    // Four independent folds keep the multiplier busy.
+    while (count >= 64) {
+        x0 = fold(x0, by512, loadReversed(bytes));
+        x1 = fold(x1, by512, loadReversed(bytes + 16));
+        x2 = fold(x2, by512, loadReversed(bytes + 32));
+        x3 = fold(x3, by512, loadReversed(bytes + 48));
+        bytes += 64;
+        count -= 64;
+    }
+    __m128i x = fold(fold(fold(x0, by128, x1), by128, x2), by128, x3);
+    while (count >= 16) {
+        x = fold(x, by128, loadReversed(bytes));
+        bytes += 16;
+        count -= 16;
+    }
+    // What is left is the register of 128 bits of data: the table takes them from 0.
+    alignas(16) unsigned char rest[16];
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    _mm_store_si128(reinterpret_cast<__m128i *>(rest), _mm_shuffle_epi8(x, reverse));
+    return crcSliced(bytes, count, crcSliced(rest, 16, 0));
+}
+
+bool processorFolds()
+{
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+}
+#else
+bool processorFolds()
+{
+    return false;
+}
+#endif
+
+using CrcFunction = quint32 (*)(const unsigned char *, size_t, quint32);
+
+CrcFunction crcFunction(CrcMethod method)
+{
+    switch (method) {
+    case CrcMethod::Bytewise:
+        return crcBytewise;
+    case CrcMethod::Sliced:
+        return crcSliced;
+    case CrcMethod::Folded:
+#ifdef ATRIUM_CRC_FOLDING
+        return processorFolds() ? crcFolded : nullptr;
+#else
+        return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+// Chosen once, from what the processor offers.
+CrcFunction bestCrcFunction()
+{
+    static const CrcFunction best = processorFolds() ? crcFunction(CrcMethod::Folded) : crcSliced;
+    return best;
+}
 
 const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -150,10 +282,18 @@ quint32 crcInitial()
 
 quint32 crcUpdate(const void *data, size_t count, quint32 crc)
 {
-    const unsigned char *bytes = static_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < count; ++i)
-        crc = (crc << 8) ^ crcTable[((crc >> 24) ^ bytes[i]) & 0xFFu];
-    return crc;
+    return bestCrcFunction()(static_cast<const unsigned char *>(data), count, crc);
+}
+
+bool crcMethodAvailable(CrcMethod method)
+{
+    return crcFunction(method) != nullptr;
+}
+
+quint32 crcUpdateWith(CrcMethod method, const void *data, size_t count, quint32 crc)
+{
+    const CrcFunction function = crcFunction(method);
+    return function ? function(static_cast<const unsigned char *>(data), count, crc) : crc;
 }
 
 quint32 crcFinal(quint32 crc)

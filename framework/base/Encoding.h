@@ -11,6 +11,17 @@ quint32 crcUpdate(const void *data, size_t count, quint32 crc);
 quint32 crcFinal(quint32 crc);
 quint32 crc32(const void *data, size_t count);
 
+// The ways crcUpdate can work; it takes the fastest the processor offers, and every one gives
+// the same value. Named for the tests and the benchmark that hold them against each other.
+enum class CrcMethod {
+    Bytewise, // one table, a byte at a time
+    Sliced,   // sixteen tables, sixteen bytes at a time
+    Folded,   // carry-less multiplication (PCLMULQDQ), 64 bytes at a time
+};
+bool crcMethodAvailable(CrcMethod method);
+// The method's crcUpdate; the register unchanged when the method is not available.
+quint32 crcUpdateWith(CrcMethod method, const void *data, size_t count, quint32 crc);
+
 // Base64 with the standard alphabet and "=" padding, without line breaks.
 size_t base64EncodedSize(size_t count);
 void base64Encode(char *output, const void *data, size_t count);

@@ -2,6 +2,7 @@
 
 #include "base/HException.h"
 #include "base/HServerSocketLink.h"
+#include "base/Settings.h"
 
 #include <cerrno>
 
@@ -38,6 +39,18 @@ HSynchronousServer::HSynchronousServer(int port, bool noDelay, qint32 idleSecond
     socklen_t size = sizeof address;
     if (getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) == 0)
         this->port = ntohs(address.sin_port);
+}
+
+HSynchronousServer::HSynchronousServer(int port, bool noDelay, qint32 idleSeconds,
+                                       const Settings &settings)
+    : HSynchronousServer(port, noDelay, idleSeconds, bindAddress(settings))
+{
+}
+
+QString HSynchronousServer::bindAddress(const Settings &settings)
+{
+    const QString address = settings.value(QString::fromLatin1(bindAddressSetting)).trimmed();
+    return address.isEmpty() ? QString::fromLatin1(defaultBindAddress) : address;
 }
 
 HSynchronousServer::~HSynchronousServer()

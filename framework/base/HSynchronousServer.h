@@ -7,6 +7,7 @@
 #include <vector>
 
 class HServerSocketLink;
+class Settings;
 
 // A TCP server that serves its connections one round at a time in the calling thread.
 class HSynchronousServer
@@ -15,8 +16,14 @@ public:
     // Binds to the loopback address unless another is named; port 0 takes a free port,
     // which `port` then holds. Throws HException when the socket cannot be set up.
     HSynchronousServer(int port, bool noDelay, qint32 idleSeconds,
-                       const QString &bindAddress = QStringLiteral("127.0.0.1"));
+                       const QString &bindAddress = QString::fromLatin1(defaultBindAddress));
+    // Binds to the address of the store's bindAddressSetting, the loopback address by default.
+    HSynchronousServer(int port, bool noDelay, qint32 idleSeconds, const Settings &settings);
     virtual ~HSynchronousServer();
+
+    static constexpr char bindAddressSetting[] = "Environment/Network/Server Bind Address";
+    static constexpr char defaultBindAddress[] = "127.0.0.1";
+    static QString bindAddress(const Settings &settings);
     HSynchronousServer(const HSynchronousServer &) = delete;
     HSynchronousServer &operator=(const HSynchronousServer &) = delete;
 

@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <new>
+
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
@@ -23,6 +28,13 @@ constexpr int signalCount = int(sizeof handledSignals / sizeof handledSignals[0]
 
 constexpr size_t pathLimit = 4096;
 constexpr size_t stackLimit = 64 * 1024;
+// After a stack overflow the stack pointer lies in the guard page of a thread's stack, or below
+// the main stack's lowest page: the stack is the nearest readable mapping above it, within this.
+constexpr uint64_t overflowReach = 2 * 1024 * 1024;
+size_t alternateStackSize()
+{
+    return 64 * 1024 + size_t(SIGSTKSZ);
+}
 constexpr int moduleLimit = 1024;
 constexpr size_t csdLimit = 512;
 
@@ -263,6 +275,7 @@ struct MapsLine
     uint64_t inode = 0;
     uint64_t devMajor = 0;
     uint64_t devMinor = 0;
+    bool readable = false;
     bool executable = false;
     const char *path = nullptr;
     size_t pathLength = 0;
@@ -299,6 +312,7 @@ struct MinidumpWriter::State
     Module modules[moduleLimit];
     int moduleCount;
     uint64_t stackPointer;
+    uint64_t stackStart;
     uint64_t stackEnd;
     bool runActive;
     bool runExecutable;
@@ -440,6 +454,7 @@ bool parseMapsLine(const char *p, const char *end, MapsLine &line)
     if (!parseNumber(p, end, 16, line.start) || !expect(p, end, '-')
         || !parseNumber(p, end, 16, line.end) || !expect(p, end, ' ') || end - p < 5)
         return false;
+    line.readable = p[0] == 'r';
     line.executable = p[2] == 'x';
     p += 4;
     if (!expect(p, end, ' ') || !parseNumber(p, end, 16, offset) || !expect(p, end, ' ')
@@ -474,8 +489,13 @@ void takeMapsLine(State &s, const char *text, size_t length)
     MapsLine line;
     if (!parseMapsLine(text, text + length, line))
         return;
-    if (s.stackPointer >= line.start && s.stackPointer < line.end)
+    // The lines come in address order: the first readable mapping that holds the stack pointer,
+    // or failing that lies just above it, is the stack.
+    if (line.readable && s.stackEnd == 0 && line.end > s.stackPointer
+        && (line.start <= s.stackPointer || line.start - s.stackPointer <= overflowReach)) {
+        s.stackStart = line.start <= s.stackPointer ? s.stackPointer : line.start;
         s.stackEnd = line.end;
+    }
     const bool fileBacked = line.inode != 0 && line.pathLength > 0 && line.path[0] == '/'
         && line.pathLength < pathLimit;
     if (fileBacked && s.runActive && line.inode == s.runInode && line.devMajor == s.runMajor
@@ -499,11 +519,13 @@ void takeMapsLine(State &s, const char *text, size_t length)
     s.runPathLength = line.pathLength;
 }
 
-// Walks /proc/self/maps: writes the module names, gathers the modules and finds the end of
-// the mapping that holds the stack pointer.
+// Walks /proc/self/maps: writes the module names, gathers the modules and finds the stack bytes
+// to keep: from the stack pointer to the end of its mapping, or after an overflow from the start
+// of the stack above it.
 void readMappings(State &s)
 {
     s.moduleCount = 0;
+    s.stackStart = 0;
     s.stackEnd = 0;
     s.runActive = false;
     s.lineLength = 0;
@@ -667,8 +689,8 @@ bool writeDump(State &s, int sig, const siginfo_t *info, const ucontext_t *uc, u
     out.put(s.modules, moduleCount * sizeof(Module));
 
     size_t stackSize = 0;
-    if (s.stackEnd > s.stackPointer) {
-        stackSize = size_t(s.stackEnd - s.stackPointer);
+    if (s.stackEnd > s.stackStart) {
+        stackSize = size_t(s.stackEnd - s.stackStart);
         if (stackSize > stackLimit)
             stackSize = stackLimit;
     }
@@ -676,9 +698,9 @@ bool writeDump(State &s, int sig, const siginfo_t *info, const ucontext_t *uc, u
     Thread thread;
     std::memset(&thread, 0, sizeof thread);
     thread.threadId = tid;
-    thread.stack.startOfMemoryRange = s.stackPointer;
+    thread.stack.startOfMemoryRange = s.stackEnd ? s.stackStart : s.stackPointer;
     thread.stack.memory.rva = out.rva();
-    thread.stack.memory.dataSize = uint32_t(out.putMemory(s.stackPointer, stackSize));
+    thread.stack.memory.dataSize = uint32_t(out.putMemory(s.stackStart, stackSize));
     thread.threadContext = contextLocation;
 
     out.align(4);
@@ -817,7 +839,7 @@ void installAlternateStack(State &s)
     stack_t current;
     if (::sigaltstack(nullptr, &current) != 0)
         return;
-    const size_t size = 64 * 1024 + size_t(SIGSTKSZ);
+    const size_t size = alternateStackSize();
     if (!(current.ss_flags & SS_DISABLE) && current.ss_size >= size)
         return;
     s.altStack = std::make_unique<char[]>(size);
@@ -831,7 +853,91 @@ void installAlternateStack(State &s)
         s.altStack.reset();
 }
 
+// The alternate stack of a thread started while a writer is active: without one, a thread
+// whose stack overflows has nowhere to run the handler and ends without a dump.
+class ThreadAlternateStack
+{
+public:
+    ThreadAlternateStack()
+    {
+        stack_t current;
+        if (::sigaltstack(nullptr, &current) != 0
+            || (!(current.ss_flags & SS_DISABLE) && current.ss_size >= alternateStackSize()))
+            return;
+        void *memory = ::mmap(nullptr, alternateStackSize(), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        stack_t ours;
+        ours.ss_sp = memory;
+        ours.ss_flags = 0;
+        ours.ss_size = alternateStackSize();
+        if (::sigaltstack(&ours, nullptr) == 0)
+            m_memory = memory;
+        else
+            ::munmap(memory, alternateStackSize());
+    }
+    ~ThreadAlternateStack()
+    {
+        if (!m_memory)
+            return;
+        stack_t off;
+        std::memset(&off, 0, sizeof off);
+        off.ss_flags = SS_DISABLE;
+        if (::sigaltstack(&off, nullptr) == 0)
+            ::munmap(m_memory, alternateStackSize());
+    }
+    ThreadAlternateStack(const ThreadAlternateStack &) = delete;
+    ThreadAlternateStack &operator=(const ThreadAlternateStack &) = delete;
+
+private:
+    void *m_memory = nullptr;
+};
+
+struct ThreadStart
+{
+    void *(*routine)(void *);
+    void *argument;
+};
+
+void *startWithAlternateStack(void *data)
+{
+    const ThreadStart start = *static_cast<ThreadStart *>(data);
+    delete static_cast<ThreadStart *>(data);
+    // Ends with the routine, by return, pthread_exit or cancellation alike.
+    const ThreadAlternateStack stack;
+    return start.routine(start.argument);
+}
+
+using ThreadCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+
+ThreadCreate systemThreadCreate()
+{
+    static const ThreadCreate next = reinterpret_cast<ThreadCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+    return next;
+}
+
 } // namespace
+
+// Every thread of the program is started here, also those that libraries start (this program's
+// definition comes before the system's): while a writer is active, each new thread gets an
+// alternate signal stack of its own.
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attributes,
+                              void *(*routine)(void *), void *argument)
+{
+    const ThreadCreate create = systemThreadCreate();
+    if (!create)
+        return EAGAIN;
+    if (!activeState.load())
+        return create(thread, attributes, routine, argument);
+    auto *start = new (std::nothrow) ThreadStart{routine, argument};
+    if (!start)
+        return EAGAIN;
+    const int result = create(thread, attributes, startWithAlternateStack, start);
+    if (result != 0)
+        delete start;
+    return result;
+}
 
 MinidumpWriter::MinidumpWriter(const char *folder, Callback callback, void *context)
     : m_state(std::make_unique<State>())

@@ -1,24 +1,121 @@
 #include "base/NamedSemaphore.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Where sem_open keeps the semaphore of a name; empty for a name it would refuse.
+std::string semaphoreFile(const char *name)
+{
+    while (*name == '/')
+        ++name;
+    if (!*name || std::strchr(name, '/') || std::strlen(name) > NAME_MAX - 4)
+        return std::string();
+    return std::string("/dev/shm/sem.") + name;
+}
+
+sem_t *mapSemaphore(int fd)
+{
+    void *address = ::mmap(nullptr, sizeof(sem_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return address == MAP_FAILED ? nullptr : static_cast<sem_t *>(address);
+}
+
+bool writeAll(int fd, const void *data, size_t size)
+{
+    const char *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Made complete under a temporary name and then linked to its own, so that nobody ever sees
+// it half made; the link fails with EEXIST when the name is taken.
+sem_t *createSemaphore(const std::string &file, unsigned initialValue)
+{
+    std::string temporary = "/dev/shm/sem.atrium-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    sem_t initial;
+    std::memset(&initial, 0, sizeof initial);
+    sem_t *mapped = nullptr;
+    int error = 0;
+    if (::fchmod(fd, 0600) != 0 || ::sem_init(&initial, 1, initialValue) != 0
+        || !writeAll(fd, &initial, sizeof initial) || !(mapped = mapSemaphore(fd))
+        || ::link(temporary.c_str(), file.c_str()) != 0) {
+        error = errno;
+        if (mapped)
+            ::munmap(mapped, sizeof(sem_t));
+        mapped = nullptr;
+    }
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    errno = error;
+    return mapped;
+}
+
+// Only a semaphore of ours that nobody else may open.
+sem_t *attachSemaphore(const std::string &file)
+{
+    const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    sem_t *mapped = nullptr;
+    if (::fstat(fd, &status) != 0) {
+        // errno says why
+    } else if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
+               || (status.st_mode & 077) != 0 || status.st_size < off_t(sizeof(sem_t))) {
+        errno = EACCES;
+    } else {
+        mapped = mapSemaphore(fd);
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return mapped;
+}
+
+} // namespace
 
 NamedSemaphore::NamedSemaphore() = default;
 
 NamedSemaphore::~NamedSemaphore()
 {
     if (semaphore)
-        ::sem_close(semaphore);
+        ::munmap(semaphore, sizeof(sem_t));
 }
 
 bool NamedSemaphore::open(const char *semaphoreName, unsigned initialValue)
 {
     if (semaphore || !semaphoreName)
         return false;
-    sem_t *opened = ::sem_open(semaphoreName, O_CREAT, 0600, initialValue);
-    if (opened == SEM_FAILED)
+    const std::string file = semaphoreFile(semaphoreName);
+    if (file.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    sem_t *opened = createSemaphore(file, initialValue);
+    if (!opened && errno == EEXIST)
+        opened = attachSemaphore(file);
+    if (!opened)
         return false;
     semaphore = opened;
     name = semaphoreName;

@@ -5,7 +5,10 @@
 #include <semaphore.h>
 #include <time.h>
 
-// A POSIX named semaphore shared between processes.
+// A POSIX named semaphore shared between processes. It is made exclusively and owner-only, and
+// one that belongs to another user or that others may open is refused, as SharedMemory does.
+// The semaphore lives in the file the system's sem_open uses for the name, so peers that use
+// sem_open meet the same semaphore.
 class NamedSemaphore
 {
 public:
@@ -16,8 +19,9 @@ public:
     NamedSemaphore(const NamedSemaphore &) = delete;
     NamedSemaphore &operator=(const NamedSemaphore &) = delete;
 
-    // Creates the semaphore or attaches to an existing one (the initial value then has no
-    // effect). `name` is not copied: the caller keeps it alive as long as this object.
+    // Creates the semaphore or attaches to an existing one of ours (the initial value then has
+    // no effect). `name` ("/" and a name without further "/") is not copied: the caller keeps
+    // it alive as long as this object.
     bool open(const char *name, unsigned initialValue);
     // 0 tries once, `waitForever` blocks; false on time-out or error.
     bool wait(uint32_t timeout);

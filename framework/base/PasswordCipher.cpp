@@ -2,10 +2,14 @@
 
 #include "base/Encoding.h"
 #include "base/HException.h"
+#include "base/Settings.h"
 
 #include <QByteArray>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/random.h>
 
 namespace {
 
@@ -201,4 +205,29 @@ QString decipherText(const QString &enciphered, const QString &keyText)
     if (end >= 0)
         data.truncate(end);
     return QString::fromLatin1(data);
+}
+
+const char passwordKeySetting[] = "Environment/Security/Password Key";
+
+QString passwordKey(Settings &settings)
+{
+    const QString name = QString::fromLatin1(passwordKeySetting);
+    const QString stored = settings.value(name);
+    if (!stored.isEmpty())
+        return stored;
+    unsigned char key[8];
+    size_t got = 0;
+    while (got < sizeof key) {
+        const ssize_t n = ::getrandom(key + got, sizeof key - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw HException("cannot make a password key");
+        got += size_t(n);
+    }
+    char hex[2 * sizeof key + 1];
+    bytesToHex(key, hex, sizeof key, false);
+    const QString made = QString::fromLatin1(hex, 2 * sizeof key);
+    settings.setValue(name, made);
+    return made;
 }

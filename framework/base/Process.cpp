@@ -1,9 +1,11 @@
 #include "base/Process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -69,6 +71,99 @@ void moveOnto(int fd, int target)
         ::dup2(fd, target);
 }
 
+// The groups of the children that lead their own, for the signals passed on to them. A signal
+// handler reads the table, so it is a fixed array of atomics; an empty slot holds 0.
+constexpr int childGroupSlots = 1024;
+std::atomic<pid_t> childGroups[childGroupSlots];
+
+constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int forwardedCount = int(sizeof forwardedSignals / sizeof forwardedSignals[0]);
+struct sigaction previousActions[forwardedCount];
+// Whether the handler below has taken over the signal.
+std::atomic<bool> forwarding[forwardedCount];
+
+int registerChildGroup(pid_t group)
+{
+    for (int slot = 0; slot < childGroupSlots; ++slot) {
+        pid_t empty = 0;
+        if (childGroups[slot].compare_exchange_strong(empty, group))
+            return slot;
+    }
+    return -1;
+}
+
+void unregisterChildGroup(int &slot)
+{
+    if (slot >= 0)
+        childGroups[slot].store(0);
+    slot = -1;
+}
+
+// Passes the signal on to every child group, then lets it take the course it would have taken
+// without us: the former handler, or the default action, which for these signals ends us.
+void forwardToChildren(int sig, siginfo_t *info, void *context)
+{
+    const int savedErrno = errno;
+    for (std::atomic<pid_t> &slot : childGroups) {
+        const pid_t group = slot.load(std::memory_order_relaxed);
+        if (group > 0)
+            ::kill(-group, sig);
+    }
+    int index = 0;
+    while (index < forwardedCount && forwardedSignals[index] != sig)
+        ++index;
+    if (index < forwardedCount) {
+        const struct sigaction &previous = previousActions[index];
+        if (previous.sa_flags & SA_SIGINFO) {
+            if (previous.sa_sigaction)
+                previous.sa_sigaction(sig, info, context);
+        } else if (previous.sa_handler == SIG_DFL) {
+            struct sigaction fallback;
+            std::memset(&fallback, 0, sizeof fallback);
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            ::sigaction(sig, &fallback, nullptr);
+            // Blocked while we run: delivered with its default action once we return.
+            ::raise(sig);
+        } else if (previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(sig);
+        }
+    }
+    errno = savedErrno;
+}
+
+void installForwarding()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int i = 0; i < forwardedCount; ++i) {
+            struct sigaction current;
+            if (::sigaction(forwardedSignals[i], nullptr, &current) != 0)
+                continue;
+            // A signal the program ignores (as under nohup) stays ignored, for its children too.
+            if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN)
+                continue;
+            previousActions[i] = current;
+            struct sigaction action;
+            std::memset(&action, 0, sizeof action);
+            action.sa_sigaction = forwardToChildren;
+            action.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            if (::sigaction(forwardedSignals[i], &action, nullptr) == 0)
+                forwarding[i].store(true);
+        }
+    });
+}
+
+sigset_t forwardedSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : forwardedSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
 // The environment block of a child: the inherited entries whose names the overrides do not
 // set, then the overrides in order (a later one of the same name wins).
 std::vector<QByteArray> childEnvironment(const QList<QByteArray> &overrides)
@@ -128,6 +223,7 @@ Process::Process() = default;
 
 Process::~Process()
 {
+    endRunningChild();
     closeChannel(0);
     closeChannel(1);
     closeRedirections();
@@ -160,6 +256,7 @@ int Process::start(QList<QByteArray> &arguments, bool waitForExit, const char *w
 
 void Process::resetRun()
 {
+    endRunningChild();
     closeChannel(0);
     closeChannel(1);
     closeRedirections();
@@ -248,11 +345,13 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
     int errPipe[2] = {-1, -1};
     // Closed by a successful exec; a failed one writes its errno here first.
     int statusPipe[2] = {-1, -1};
+    int nullInput = -1;
     auto closeAll = [&]() {
         for (int *fds : {outPipe, errPipe, statusPipe}) {
             closeDescriptor(fds[0]);
             closeDescriptor(fds[1]);
         }
+        closeDescriptor(nullInput);
         closeRedirections();
     };
     bool piped = ::pipe2(statusPipe, O_CLOEXEC) == 0;
@@ -260,19 +359,46 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
         piped = ::pipe2(outPipe, O_CLOEXEC) == 0;
     if (piped && capture && redirection[1] < 0)
         piped = ::pipe2(errPipe, O_CLOEXEC) == 0;
+    // A captured child in a group of its own would be stopped by SIGTTIN if it read the
+    // terminal, and its waiting caller with it.
+    int input = standardInput;
+    if (piped && input < 0 && capture) {
+        nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        piped = nullInput >= 0;
+        input = nullInput;
+    }
     if (!piped) {
         closeAll();
         return -1;
     }
+    const bool newGroup = !::isatty(input >= 0 ? input : STDIN_FILENO);
+
+    installForwarding();
+    bool forwarded[forwardedCount];
+    for (int i = 0; i < forwardedCount; ++i)
+        forwarded[i] = forwarding[i].load();
+    // Held back until the child is in the table, so that none slips past the forwarding; the
+    // child must not run our handler before its exec either.
+    const sigset_t held = forwardedSet();
+    sigset_t previousMask;
+    ::pthread_sigmask(SIG_BLOCK, &held, &previousMask);
 
     const pid_t child = ::fork();
     if (child < 0) {
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
         closeAll();
         return -1;
     }
     if (child == 0) {
-        // Its own process group, so that kill reaches the tools it starts in turn.
-        ::setpgid(0, 0);
+        for (int i = 0; i < forwardedCount; ++i) {
+            if (forwarded[i])
+                ::signal(forwardedSignals[i], SIG_DFL);
+        }
+        ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+        if (newGroup)
+            ::setpgid(0, 0);
+        if (input >= 0)
+            moveOnto(input, STDIN_FILENO);
         moveOnto(redirection[0] >= 0 ? redirection[0] : outPipe[1], STDOUT_FILENO);
         moveOnto(redirection[1] >= 0 ? redirection[1] : errPipe[1], STDERR_FILENO);
         if (directory && ::chdir(directory) != 0) {
@@ -288,12 +414,19 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
         ::_exit(255);
     }
 
-    ::setpgid(child, child);
+    ownGroup = newGroup;
+    launched = !waitForExit && !capture;
+    if (ownGroup && !launched) {
+        ::setpgid(child, child);
+        groupSlot = registerChildGroup(child);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     pid = child;
     running = true;
     closeDescriptor(outPipe[1]);
     closeDescriptor(errPipe[1]);
     closeDescriptor(statusPipe[1]);
+    closeDescriptor(nullInput);
     closeRedirections();
 
     int execError = 0;
@@ -310,8 +443,7 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
         do {
             result = ::waitpid(child, &waitStatus, 0);
         } while (result < 0 && errno == EINTR);
-        running = false;
-        exitStatus = -1;
+        childGone(-1);
         return -1;
     }
     outputPipe = outPipe[0];
@@ -365,8 +497,7 @@ int Process::blockingWait()
         }
         if (errno == ECHILD) {
             // Reaped elsewhere: the id is no longer ours.
-            running = false;
-            exitStatus = -1;
+            childGone(-1);
         }
     }
     return exitStatus;
@@ -374,8 +505,59 @@ int Process::blockingWait()
 
 void Process::reaped(int waitStatus)
 {
+    childGone(exitStatusOf(waitStatus));
+}
+
+void Process::childGone(int status)
+{
     running = false;
-    exitStatus = exitStatusOf(waitStatus);
+    exitStatus = status;
+    unregisterChildGroup(groupSlot);
+}
+
+void Process::endRunningChild()
+{
+    if (!running || pid <= 0)
+        return;
+    if (launched) {
+        // Left running by design; reaped here only when it has already ended.
+        int waitStatus = 0;
+        if (::waitpid(pid, &waitStatus, WNOHANG) == pid)
+            reaped(waitStatus);
+        else
+            childGone(-1);
+        return;
+    }
+    // A child blocked on a full pipe sees it closed and ends.
+    closeChannel(0);
+    closeChannel(1);
+    kill();
+    // SIGHUP asks politely; a child that ignores it must not hold us for ever.
+    for (int round = 0; round < 200 && running; ++round) {
+        int waitStatus = 0;
+        const pid_t result = ::waitpid(pid, &waitStatus, WNOHANG);
+        if (result == pid) {
+            reaped(waitStatus);
+        } else if (result < 0 && errno != EINTR) {
+            childGone(-1);
+        } else {
+            const timespec pause = {0, 10000000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    if (!running)
+        return;
+    if (!ownGroup || ::kill(-pid, SIGKILL) != 0)
+        ::kill(pid, SIGKILL);
+    int waitStatus = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(pid, &waitStatus, 0);
+    } while (result < 0 && errno == EINTR);
+    if (result == pid)
+        reaped(waitStatus);
+    else
+        childGone(-1);
 }
 
 void Process::kill()
@@ -387,10 +569,10 @@ void Process::kill()
     std::memset(&info, 0, sizeof info);
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
         && errno == ECHILD) {
-        running = false;
+        childGone(-1);
         return;
     }
-    if (::kill(-pid, SIGHUP) != 0)
+    if (!ownGroup || ::kill(-pid, SIGHUP) != 0)
         ::kill(pid, SIGHUP);
 }
 
@@ -408,7 +590,7 @@ int Process::wait()
     if (result == pid)
         reaped(waitStatus);
     else if (result < 0 && errno == ECHILD)
-        running = false;
+        childGone(exitStatus);
     return result;
 }
 
@@ -432,8 +614,7 @@ bool Process::pollOutput(int &status, int timeout)
             return true;
         } else {
             std::printf("waitpid error: %d\n", errno);
-            running = false;
-            exitStatus = -1;
+            childGone(-1);
         }
     }
     drainRemaining(0);

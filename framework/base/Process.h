@@ -8,6 +8,14 @@
 // One external program run as a child: from an argument vector, never through a shell.
 // Standard output and standard error can be captured through pipes and split into lines,
 // or sent to files by redirection tokens at the end of the argument list.
+//
+// As a build tool does: a captured child reads /dev/null unless given an input, and runs in a
+// process group of its own so that kill reaches the tools it starts in turn. A child whose
+// input is a terminal stays in our group instead, so it can read the terminal. While children
+// run, SIGINT, SIGTERM and SIGHUP reaching this program are passed on to their groups before
+// the program takes them as it would have. A child still running when its object is destroyed
+// or started again is killed and reaped, except one started with neither wait nor capture:
+// that one is launched to be left running.
 class Process
 {
 public:
@@ -21,6 +29,9 @@ public:
     // be started.
     int start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
               bool capture);
+    // The descriptor the next child reads as its standard input (not taken over; it must stay
+    // open until start returns); -1 for the default.
+    void setStandardInput(int descriptor) { standardInput = descriptor; }
     // "name=value" entries the children of later starts get over the inherited environment;
     // the program's own environment never changes. An empty list lets them inherit it as is.
     void setEnvironment(const QList<QByteArray> &entries) { environment = entries; }
@@ -47,12 +58,16 @@ private:
     friend class ProcessSet;
 
     void resetRun();
+    // Ends a child that is still running: SIGHUP, then SIGKILL if it lingers; then reaps it.
+    void endRunningChild();
     void openRedirections(QList<QByteArray> &arguments, const char *workingDirectory);
     void closeRedirections();
     int spawn(const QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
               bool capture);
     int blockingWait();
     void reaped(int waitStatus);
+    // The child is no longer ours to signal: reaped here or behind our back.
+    void childGone(int status);
     int &channelPipe(int channel) { return channel == 0 ? outputPipe : errorPipe; }
     bool readChannel(int channel);
     bool drainChannel(int channel, int maxReads);
@@ -72,6 +87,13 @@ private:
     int redirection[2] = {-1, -1};
     int pid = 0;
     bool running = false;
+    // The child leads a process group of its own (kill and forwarded signals reach the group).
+    bool ownGroup = false;
+    // Started with neither wait nor capture: not ours to end.
+    bool launched = false;
+    // Our entry in the table of child groups that signals are passed on to; -1 for none.
+    int groupSlot = -1;
+    int standardInput = -1;
     int exitStatus = -1;
     int outputPipe = -1;
     int errorPipe = -1;

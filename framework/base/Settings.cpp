@@ -57,6 +57,80 @@ QString attributeText(const QString &name)
     return text;
 }
 
+// XML has no form at all for most control characters, and a reader turns carriage returns into
+// line feeds. A carriage return is written as a character reference; another control character
+// (and U+FFFE, U+FFFF) as the marker U+FDD0, a noncharacter that no text uses, followed by a
+// letter, and the marker itself as two markers. Every value so reads back as it was.
+constexpr char16_t valueMarker = 0xFDD0;
+
+QString valueText(const QString &value)
+{
+    const QString escaped = escapeHtml(value);
+    QString text;
+    text.reserve(escaped.size());
+    for (const QChar c : escaped) {
+        const char16_t code = c.unicode();
+        if (code == u'\r') {
+            text += QStringLiteral("&#13;");
+        } else if ((code < 0x20 && code != u'\t' && code != u'\n') || code == 0xFFFE || code == 0xFFFF) {
+            text += QStringLiteral("&#xFDD0;");
+            text += QChar(code < 0x20 ? char16_t(u'@' + code) : code == 0xFFFE ? u'e' : u'f');
+        } else if (code == valueMarker) {
+            text += QStringLiteral("&#xFDD0;&#xFDD0;");
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QString valueFromText(const QString &text)
+{
+    if (!text.contains(QChar(valueMarker)))
+        return text;
+    QString value;
+    value.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text.at(i).unicode();
+        if (code != valueMarker || i + 1 == text.size()) {
+            value += text.at(i);
+            continue;
+        }
+        const char16_t next = text.at(++i).unicode();
+        if (next >= u'@' && next <= u'_')
+            value += QChar(char16_t(next - u'@'));
+        else if (next == u'e' || next == u'f')
+            value += QChar(next == u'e' ? char16_t(0xFFFE) : char16_t(0xFFFF));
+        else if (next == valueMarker)
+            value += QChar(valueMarker);
+        else
+            value += QString(QChar(valueMarker)) + QChar(next);
+    }
+    return value;
+}
+
+// Moves a file that cannot be read out of the way under a name of its own, never over another
+// file; answers that name, or an empty text when it could not be moved.
+QString setAside(const QString &name)
+{
+    const QByteArray from = QFile::encodeName(name);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString aside = name + QStringLiteral(".damaged")
+                              + (attempt ? QStringLiteral("-%1").arg(attempt) : QString());
+        const QByteArray to = QFile::encodeName(aside);
+        if (::link(from.constData(), to.constData()) == 0) {
+            if (::unlink(from.constData()) != 0) {
+                ::unlink(to.constData());
+                return QString();
+            }
+            return aside;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
 QByteArray settingsText(const Settings::Map &map)
 {
     QString text = QStringLiteral("<!DOCTYPE Tessaly_Settings_File>\n<settings>\n");
@@ -64,7 +138,7 @@ QByteArray settingsText(const Settings::Map &map)
         if (it->state == Settings::Removed)
             continue;
         text += QStringLiteral("  <setting name=\"") + attributeText(it.key()) + QStringLiteral("\">")
-                + escapeHtml(it->value) + QStringLiteral("</setting>\n");
+                + valueText(it->value) + QStringLiteral("</setting>\n");
     }
     text += QStringLiteral("</settings>\n");
     return text.toUtf8();
@@ -176,10 +250,24 @@ bool Settings::mergeAndSave(bool *refreshed)
         stamp = freshStamp;
         return writeMap();
     }
-    // A damaged file is replaced (it stays as ".bak") only by a store with values of its own;
-    // a file that is locked or cannot be opened is left alone and the store stays dirty.
-    if (result == ReadResult::Damaged && dirty && hasValues())
+    // A damaged file holds what others put in it: it goes aside under a name of its own before a
+    // store with values of its own takes its place. A file that is locked or cannot be opened
+    // is left alone and the store stays dirty.
+    if (result == ReadResult::Damaged && dirty && hasValues()) {
+        const QString name = file.toString();
+        QString aside;
+        {
+            QTx::LockFile lock(name + QStringLiteral(".lck"));
+            if (!lock.lock(lockTimeoutMilliseconds))
+                return false;
+            aside = setAside(name);
+        }
+        if (aside.isEmpty())
+            return false;
+        qWarning("settings file %s cannot be read; it is kept as %s and a new one is written",
+                 qPrintable(name), qPrintable(aside));
         return writeMap();
+    }
     return false;
 }
 
@@ -304,7 +392,7 @@ Settings::ReadResult Settings::readFileChecked(const Path &file, Map &map, Stamp
         const QString settingName = reader.attributes().value(QStringLiteral("name")).toString();
         const QString value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
         if (!settingName.isEmpty())
-            fresh.insert(settingName, Entry{value, Read});
+            fresh.insert(settingName, Entry{valueFromText(value), Read});
     }
     if (reader.hasError())
         return ReadResult::Damaged;

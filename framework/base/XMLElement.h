@@ -3,9 +3,9 @@
 #include "base/XMLNode.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstring>
-#include <vector>
 
 // One attribute of an element; both strings are owned by the element. The value may be absent.
 struct XMLAttribute
@@ -14,7 +14,9 @@ struct XMLAttribute
     char *value = nullptr;
 };
 
-using XMLAttributeList = std::vector<XMLAttribute>;
+// Two attributes are held in the element itself: most elements have no more, and a file of many
+// elements is read with an allocation fewer for each.
+using XMLAttributeList = QVarLengthArray<XMLAttribute, 2>;
 
 // An element of the own XML tree: a tag name, attributes in the order in which each name was
 // first set, and children. Every string passed in is owned by the element from then on.

@@ -137,8 +137,9 @@ char XMLParser::decodeReference(int length, int &index)
 char *XMLParser::decodeRun(const char *start, int length, bool dropCarriageReturns)
 {
     tokenStart = start;
-    std::string text;
-    text.reserve(size_t(length));
+    // Decoding never lengthens a run: one allocation, written in place.
+    char *text = new char[size_t(length) + 1];
+    size_t size = 0;
     for (int i = 0; i < length; ++i) {
         char c = start[i];
         if (c == '&') {
@@ -146,9 +147,10 @@ char *XMLParser::decodeRun(const char *start, int length, bool dropCarriageRetur
         } else if (c == '\r' && dropCarriageReturns) {
             continue;
         }
-        text.push_back(c);
+        text[size++] = c;
     }
-    return duplicateString(text.data(), text.size());
+    text[size] = 0;
+    return text;
 }
 
 XMLElement *XMLParser::parse()
@@ -193,11 +195,17 @@ void XMLParser::textRun()
 {
     const char *start = position;
     const int startLine = line;
-    while (*position && *position != '<')
-        advance();
+    // The same steps as advance, a byte at a time, without its end-of-text check.
+    while (*position && *position != '<') {
+        ++position;
+        if (*position == '\n')
+            ++line;
+    }
     if (stack.empty() || !keepText)
         return;
-    auto *data = new XMLData(decodeRun(start, int(position - start), true));
+    // An empty run reads as the empty text without a text of its own.
+    const int length = int(position - start);
+    auto *data = new XMLData(length ? decodeRun(start, length, true) : nullptr);
     data->line = startLine;
     stack.back()->appendChild(data);
 }
@@ -272,7 +280,9 @@ XMLParser::Step XMLParser::endTag()
             advance();
         return Step::Continue;
     }
-    if (tokenEnd != tokenStart && std::strcmp(stack.back()->tagName(), std::string(tokenStart, tokenEnd).c_str()) != 0) {
+    const char *open = stack.back()->tagName();
+    const size_t length = size_t(tokenEnd - tokenStart);
+    if (length != 0 && (std::strncmp(open, tokenStart, length) != 0 || open[length] != 0)) {
         error = TagNameMismatch;
         return Step::Stop;
     }

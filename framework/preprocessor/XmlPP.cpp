@@ -14,6 +14,9 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,7 +39,8 @@ QString expanded(const QString &text, const MacroMap &table)
     return MacroExpander(table, nullptr, nullptr).expand(text);
 }
 
-// One run of the preprocessor over a DOM tree; the table is shared by the whole run.
+// One run of the preprocessor over a DOM tree; the table is shared by the whole run. As the tree
+// walk does, it keeps its levels in a list of its own, so a deep document costs no stack.
 class DomWalk
 {
 public:
@@ -49,6 +53,31 @@ public:
     void walk(QDomNode node, const QString &fileName, MacroMap &table, bool expandAll);
 
 private:
+    // A handler that must walk children first asks for it here; `then` finishes its work and
+    // answers the node the walk goes on with.
+    struct Descent
+    {
+        QDomNode children;
+        QString fileName;
+        // The table of the walk, or null for the one a Descent of an include brings.
+        MacroMap *shared = nullptr;
+        MacroMap own;
+        bool expandAll = false;
+        std::function<QDomNode()> then;
+    };
+    struct Level
+    {
+        QDomNode node;
+        QString fileName;
+        MacroMap own;
+        MacroMap *table = nullptr;
+        bool expandAll = false;
+        std::function<QDomNode()> then;
+    };
+
+    QDomNode descend(QDomNode children, const QString &fileName, MacroMap *shared, MacroMap own,
+                     bool expandAll, std::function<QDomNode()> then);
+    QDomNode dispatch(QDomElement element, const QString &fileName, MacroMap &table, bool expandAll);
     QDomNode keep(QDomNode node, const QString &fileName, MacroMap &table, bool expandAll);
     QDomNode remove(QDomNode node);
     // Moves the children of from before the node, then drops the node.
@@ -65,61 +94,101 @@ private:
     QDomNode expandDefinition(QDomElement element, MacroMap &table);
 
     QStringList m_includeStack;
-    int m_depth = 0;
+    std::optional<Descent> m_descent;
 };
+
+QDomNode DomWalk::descend(QDomNode children, const QString &fileName, MacroMap *shared,
+                          MacroMap own, bool expandAll, std::function<QDomNode()> then)
+{
+    m_descent = Descent{children, fileName, shared, std::move(own), expandAll, std::move(then)};
+    return QDomNode();
+}
 
 void DomWalk::walk(QDomNode node, const QString &fileName, MacroMap &table, bool expandAll)
 {
-    if (m_depth >= XmlPPTreeWalk::maximumDepth) {
-        if (!node.isNull())
-            traceError(QStringLiteral("XmlPP::processConditionals(): elements nested too deeply"));
-        return;
-    }
-    ++m_depth;
-    while (!node.isNull()) {
-        QDomElement element = node.toElement();
-        if (element.isNull()) {
-            // Text, comments and the document node itself match nothing but keep their children.
-            node = keep(node, fileName, table, expandAll);
+    std::deque<Level> levels;
+    auto enter = [&](QDomNode first, const QString &name, MacroMap *shared, MacroMap own, bool all) {
+        if (first.isNull())
+            return false;
+        if (levels.size() >= size_t(XmlPPTreeWalk::maximumDepth)) {
+            traceError(XmlPPTreeWalk::depthWarning());
+            return false;
+        }
+        Level &level = levels.emplace_back();
+        level.node = first;
+        level.fileName = name;
+        level.own = std::move(own);
+        level.table = shared ? shared : &level.own;
+        level.expandAll = all;
+        return true;
+    };
+
+    enter(node, fileName, &table, MacroMap(), expandAll);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.node.isNull()) {
+            levels.pop_back();
+            if (!levels.empty())
+                levels.back().node = levels.back().then();
             continue;
         }
-        if (expandAll) {
-            PropertyClassList::expandMacros(element, table);
-        } else if (element.hasAttribute(QStringLiteral("expand_attributes"))) {
-            const QStringList names = commaList(element.attribute(QStringLiteral("expand_attributes")));
-            element.removeAttribute(QStringLiteral("expand_attributes"));
-            for (const QString &name : names)
-                element.setAttribute(name, expanded(element.attribute(name), table));
+        QDomElement element = level.node.toElement();
+        QDomNode next;
+        if (element.isNull()) {
+            // Text, comments and the document node itself match nothing but keep their children.
+            next = keep(level.node, level.fileName, *level.table, level.expandAll);
+        } else {
+            if (level.expandAll) {
+                PropertyClassList::expandMacros(element, *level.table);
+            } else if (element.hasAttribute(QStringLiteral("expand_attributes"))) {
+                const QStringList names = commaList(element.attribute(QStringLiteral("expand_attributes")));
+                element.removeAttribute(QStringLiteral("expand_attributes"));
+                for (const QString &name : names)
+                    element.setAttribute(name, expanded(element.attribute(name), *level.table));
+            }
+            next = dispatch(element, level.fileName, *level.table, level.expandAll);
         }
-        const QString tag = element.tagName();
-        if (tag == QLatin1String("if"))
-            node = condition(element, false, fileName, table, expandAll);
-        else if (tag == QLatin1String("ifnot"))
-            node = condition(element, true, fileName, table, expandAll);
-        else if (tag == QLatin1String("ifdef") || tag == QLatin1String("ifndef")) {
-            const bool defined = table.contains(element.attribute(QStringLiteral("name")));
-            if (defined == (tag == QLatin1String("ifdef")))
-                node = unwrap(element, element, fileName, table, expandAll);
-            else
-                node = remove(element);
-        } else if (tag == QLatin1String("switch"))
-            node = selectCase(element, fileName, table, expandAll);
-        else if (tag == QLatin1String("include"))
-            node = include(element, fileName, table, expandAll);
-        else if (tag == QLatin1String("define") || tag == QLatin1String("define_macro"))
-            node = define(element, table);
-        else if (tag == QLatin1String("expand_definition"))
-            node = expandDefinition(element, table);
-        else
-            node = keep(element, fileName, table, expandAll);
+        if (m_descent) {
+            Descent descent = std::move(*m_descent);
+            m_descent.reset();
+            level.then = std::move(descent.then);
+            if (!enter(descent.children, descent.fileName, descent.shared, std::move(descent.own),
+                       descent.expandAll))
+                level.node = level.then();
+            continue;
+        }
+        level.node = next;
     }
-    --m_depth;
+}
+
+QDomNode DomWalk::dispatch(QDomElement element, const QString &fileName, MacroMap &table, bool expandAll)
+{
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("if"))
+        return condition(element, false, fileName, table, expandAll);
+    if (tag == QLatin1String("ifnot"))
+        return condition(element, true, fileName, table, expandAll);
+    if (tag == QLatin1String("ifdef") || tag == QLatin1String("ifndef")) {
+        const bool defined = table.contains(element.attribute(QStringLiteral("name")));
+        if (defined == (tag == QLatin1String("ifdef")))
+            return unwrap(element, element, fileName, table, expandAll);
+        return remove(element);
+    }
+    if (tag == QLatin1String("switch"))
+        return selectCase(element, fileName, table, expandAll);
+    if (tag == QLatin1String("include"))
+        return include(element, fileName, table, expandAll);
+    if (tag == QLatin1String("define") || tag == QLatin1String("define_macro"))
+        return define(element, table);
+    if (tag == QLatin1String("expand_definition"))
+        return expandDefinition(element, table);
+    return keep(element, fileName, table, expandAll);
 }
 
 QDomNode DomWalk::keep(QDomNode node, const QString &fileName, MacroMap &table, bool expandAll)
 {
-    walk(node.firstChild(), fileName, table, expandAll);
-    return node.nextSibling();
+    return descend(node.firstChild(), fileName, &table, MacroMap(), expandAll,
+                   [node] { return node.nextSibling(); });
 }
 
 QDomNode DomWalk::remove(QDomNode node)
@@ -132,10 +201,11 @@ QDomNode DomWalk::remove(QDomNode node)
 QDomNode DomWalk::unwrap(QDomNode node, QDomNode chosen, const QString &fileName,
                          MacroMap &table, bool expandAll)
 {
-    walk(chosen.firstChild(), fileName, table, expandAll);
-    const QDomNode next = node.nextSibling();
-    splice(node, chosen);
-    return next;
+    return descend(chosen.firstChild(), fileName, &table, MacroMap(), expandAll, [node, chosen] {
+        const QDomNode next = node.nextSibling();
+        splice(node, chosen);
+        return next;
+    });
 }
 
 void DomWalk::splice(QDomNode node, QDomNode from)
@@ -234,21 +304,21 @@ QDomNode DomWalk::include(QDomElement element, const QString &fileName, MacroMap
     element.parentNode().replaceChild(root, element);
 
     m_includeStack.append(key);
+    auto then = [this, root, next, noRoot] {
+        m_includeStack.removeLast();
+        if (noRoot)
+            splice(root, root);
+        return next;
+    };
     if (element.hasAttribute(QStringLiteral("macros"))
         && (expandAll || element.hasAttribute(QStringLiteral("expand_macros")))) {
         MacroMap local = tableWithMacros(table, element.attribute(QStringLiteral("macros")));
         PropertyClassList::expandMacros(root, local);
-        walk(root.firstChild(), name, local, true);
-    } else {
-        if (expandAll)
-            PropertyClassList::expandMacros(root, table);
-        walk(root.firstChild(), name, table, expandAll);
+        return descend(root.firstChild(), name, nullptr, std::move(local), true, std::move(then));
     }
-    m_includeStack.removeLast();
-
-    if (noRoot)
-        splice(root, root);
-    return next;
+    if (expandAll)
+        PropertyClassList::expandMacros(root, table);
+    return descend(root.firstChild(), name, &table, MacroMap(), expandAll, std::move(then));
 }
 
 QDomNode DomWalk::define(QDomElement element, MacroMap &table)
@@ -321,15 +391,22 @@ XMLElement *XmlPP::cloneExpanded(XMLDocument *document, const XMLElement *elemen
         const char *tag = source->tagName();
         XMLElement *copy = document->createElement(duplicateString(tag, std::strlen(tag)));
         for (const XMLAttribute &attribute : source->attributes()) {
-            const QByteArray value =
-                expander.expand(QString::fromUtf8(attribute.value ? attribute.value : "")).toUtf8();
-            copy->setAttribute(duplicateString(attribute.name, std::strlen(attribute.name)),
-                               duplicateString(value.constData(), size_t(value.size())));
+            const char *text = attribute.value ? attribute.value : "";
+            char *name = duplicateString(attribute.name, std::strlen(attribute.name));
+            // Only a value that names a macro goes through the expander; others are copied.
+            if (!std::strchr(text, '$')) {
+                copy->setAttribute(name, duplicateString(text, std::strlen(text)));
+                continue;
+            }
+            const QByteArray value = expander.expand(QString::fromUtf8(text)).toUtf8();
+            copy->setAttribute(name, duplicateString(value.constData(), size_t(value.size())));
         }
         copy->line = source->line;
         return copy;
     };
     XMLElement *top = copyOne(element);
+    if (!element->firstChild)
+        return top;
     // An explicit list instead of recursion, so a deep body cannot exhaust the stack.
     std::vector<std::pair<const XMLElement *, XMLElement *>> pending{{element, top}};
     while (!pending.empty()) {
@@ -348,6 +425,7 @@ XMLElement *XmlPP::cloneExpanded(XMLDocument *document, const XMLElement *elemen
                 pending.emplace_back(childElement, childCopy);
             }
         }
+        copy->lastChild = tail;
     }
     return top;
 }

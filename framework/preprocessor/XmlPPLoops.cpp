@@ -9,33 +9,86 @@
 #include "debug/SimpleExpressionParser.h"
 #include "properties/MacroExpander.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
-QString limitText()
+// The elements of the loop's body that each repetition copies, descendants included: the
+// element children up to the first other node, as generate takes them.
+quint64 bodyElementCount(const XMLElement *loop)
 {
-    return QString::number(XmlPPTreeWalk::maximumRepetitions);
+    quint64 count = 0;
+    std::vector<const XMLNode *> pending;
+    for (const XMLNode *child = loop->firstChild; child; child = child->nextSibling) {
+        if (!dynamic_cast<const XMLElement *>(child))
+            break;
+        pending.push_back(child);
+    }
+    while (!pending.empty()) {
+        const XMLNode *node = pending.back();
+        pending.pop_back();
+        if (!dynamic_cast<const XMLElement *>(node))
+            continue;
+        ++count;
+        for (const XMLNode *child = node->firstChild; child; child = child->nextSibling)
+            pending.push_back(child);
+    }
+    return count;
+}
+
+// Whether an attribute of the body's elements names a macro.
+bool bodyUsesMacros(const XMLElement *loop)
+{
+    std::vector<const XMLNode *> pending{loop->firstChild};
+    while (!pending.empty()) {
+        const XMLNode *node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->nextSibling) {
+            if (const auto *element = dynamic_cast<const XMLElement *>(node)) {
+                for (const XMLAttribute &attribute : element->attributes()) {
+                    if (attribute.value && std::strchr(attribute.value, '$'))
+                        return true;
+                }
+                pending.push_back(element->firstChild);
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-bool XmlPPTreeWalk::takeRepetitions(quint64 count)
+QString XmlPPTreeWalk::limitWarning(const char *loop) const
 {
-    if (count > m_repetitionsLeft)
+    return QStringLiteral("XmlPP::processConditionals(): <%1> exceeds the limit of %2 generated elements")
+        .arg(QLatin1String(loop))
+        .arg(m_elementLimit);
+}
+
+bool XmlPPTreeWalk::takeElements(quint64 repetitions, const XMLElement *loop)
+{
+    const quint64 body = bodyElementCount(loop);
+    // Checked by division, so that no product can wrap around.
+    if (body != 0 && repetitions > m_elementsLeft / body)
         return false;
-    m_repetitionsLeft -= count;
+    m_elementsLeft -= repetitions * body;
     return true;
 }
 
 XMLNode *XmlPPTreeWalk::generate(XMLElement *loop, quint64 count,
                                  const std::function<MacroMap(quint64)> &tableFor)
 {
-    // The copies are chained first and spliced in once, so a long loop costs no rescans.
+    // The copies are chained first and spliced in once, so a long loop costs no rescans. The
+    // loop's macros reach only the attributes of the copies: a body that uses none is copied
+    // without making them.
+    const bool usesMacros = bodyUsesMacros(loop);
+    const MacroMap none;
     XMLNode *first = nullptr;
     XMLNode *last = nullptr;
     for (quint64 k = 0; k < count; ++k) {
-        const MacroMap table = tableFor(k);
+        const MacroMap table = usesMacros ? tableFor(k) : none;
         for (XMLNode *child = loop->firstChild; child; child = child->nextSibling) {
             const auto *body = dynamic_cast<const XMLElement *>(child);
             if (!body)
@@ -93,6 +146,8 @@ XMLNode *XmlPPTreeWalk::repeat(XMLElement *element, const QString &, const Macro
     }
     // Count the repetitions before making any: a count past the limit, or one that wraps around
     // without reaching the end, would otherwise run until memory is gone.
+    const quint64 body = bodyElementCount(element);
+    const quint64 allowed = body ? m_elementsLeft / body : m_elementsLeft;
     quint64 count = 0;
     bool wrapped = false;
     quint32 i = start;
@@ -101,16 +156,21 @@ XMLNode *XmlPPTreeWalk::repeat(XMLElement *element, const QString &, const Macro
         const quint32 next = i + increment;
         wrapped = wrapped || next < i;
         i = next;
-    } while (i < end && count <= m_repetitionsLeft);
-    if (!takeRepetitions(count)) {
+    } while (i < end && count <= allowed);
+    if (count > allowed) {
         if (wrapped)
             warning(QStringLiteral("XmlPP::processConditionals(): <for> count wraps around"));
         else
-            warning(QStringLiteral("XmlPP::processConditionals(): <for> exceeds the limit of %1 repetitions")
-                        .arg(limitText()));
+            warning(limitWarning("for"));
         return remove(element);
     }
+    m_elementsLeft -= count * body;
 
+    // The names are made once: a long loop builds only the values.
+    const QString alphaName = index + QStringLiteral("_alpha");
+    const QString hexName = index + QStringLiteral("_hex");
+    const QString apName = index + QStringLiteral("_ap");
+    const QString apHexName = index + QStringLiteral("_ap_hex");
     return generate(element, count, [&](quint64 k) {
         const quint32 step = quint32(k);
         const quint32 value = start + step * increment;
@@ -118,10 +178,10 @@ XMLNode *XmlPPTreeWalk::repeat(XMLElement *element, const QString &, const Macro
         const char16_t letter = char16_t(u'A' + start + step * (increment & 0xFFFF));
         MacroMap loopTable;
         loopTable.insert(index, QString::number(value));
-        loopTable.insert(index + QStringLiteral("_alpha"), QString(QChar(letter)));
-        loopTable.insert(index + QStringLiteral("_hex"), hexText(value));
-        loopTable.insert(index + QStringLiteral("_ap"), QString::number(ap));
-        loopTable.insert(index + QStringLiteral("_ap_hex"), hexText(ap));
+        loopTable.insert(alphaName, QString(QChar(letter)));
+        loopTable.insert(hexName, hexText(value));
+        loopTable.insert(apName, QString::number(ap));
+        loopTable.insert(apHexName, hexText(ap));
         return loopTable;
     });
 }
@@ -137,11 +197,10 @@ XMLNode *XmlPPTreeWalk::repeatEach(XMLElement *element, const QString &, const M
         names.append(QString::fromUtf8(attribute.name));
         lists.append(commaList(values));
         // Saturates above the limit, so the product of many lists cannot overflow.
-        count = qMin(count * quint64(lists.last().size()), maximumRepetitions + 1);
+        count = qMin(count * quint64(lists.last().size()), maximumGeneratedElements + 1);
     }
-    if (!takeRepetitions(count)) {
-        warning(QStringLiteral("XmlPP::processConditionals(): <foreach> exceeds the limit of %1 repetitions")
-                    .arg(limitText()));
+    if (!takeElements(count, element)) {
+        warning(limitWarning("foreach"));
         return remove(element);
     }
     QList<QStringList> combinations;
@@ -189,19 +248,17 @@ XMLNode *XmlPPTreeWalk::putFragment(XMLElement *element, const QString &fileName
         return keep(element, fileName, table, expandAll);
     }
 
-    std::unique_ptr<XMLNode> copy(m_document->cloneNode(fragment, nullptr));
+    std::shared_ptr<XMLNode> copy(m_document->cloneNode(fragment, nullptr));
     m_fragmentStack.append(name);
-    if (element->hasAttribute("macros") && (expandAll || element->hasAttribute("expand_macros"))) {
-        MacroMap local = tableWithMacros(table, attributeText(element, "macros"));
-        walk(copy->firstChild, fileName, local, true);
-    } else {
-        MacroMap local = table;
-        walk(copy->firstChild, fileName, local, expandAll);
-    }
-    m_fragmentStack.removeLast();
-
-    XMLNode *next = element->nextSibling;
-    replaceWith(element, takeChildren(copy.get()));
-    delete element;
-    return next;
+    auto then = [this, element, copy] {
+        m_fragmentStack.removeLast();
+        XMLNode *next = element->nextSibling;
+        replaceWith(element, takeChildren(copy.get()));
+        delete element;
+        return next;
+    };
+    if (element->hasAttribute("macros") && (expandAll || element->hasAttribute("expand_macros")))
+        return descend(copy->firstChild, fileName, tableWithMacros(table, attributeText(element, "macros")),
+                       true, std::move(then));
+    return descend(copy->firstChild, fileName, table, expandAll, std::move(then));
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -28,19 +29,25 @@ QString XmlPPTreeWalk::attributeText(const XMLElement *element, const char *name
 
 QString XmlPPTreeWalk::hexText(quint32 value)
 {
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+    char16_t text[10] = {u'0', u'x'};
+    int digits = 1;
+    while (digits < 8 && (value >> (4 * digits)) != 0)
+        ++digits;
+    for (int i = 0; i < digits; ++i)
+        text[2 + i] = u"0123456789ABCDEF"[(value >> (4 * (digits - 1 - i))) & 0xF];
+    return QString(reinterpret_cast<const QChar *>(text), 2 + digits);
 }
 
 XMLNode *XmlPPTreeWalk::takeChildren(XMLNode *from)
 {
-    XMLNode *chain = from->firstChild;
-    from->firstChild = nullptr;
-    return chain;
+    return from->takeChildren();
 }
 
-XmlPPTreeWalk::XmlPPTreeWalk(XMLDocument *document, const QString &fileName)
+XmlPPTreeWalk::XmlPPTreeWalk(XMLDocument *document, const QString &fileName, quint64 elementLimit)
     : m_document(document)
     , m_preprocessed(dynamic_cast<XMLPP2 *>(document))
+    , m_elementLimit(elementLimit)
+    , m_elementsLeft(elementLimit)
 {
     if (!fileName.isEmpty())
         m_includeStack.append(includeKey(fileName));
@@ -54,82 +61,151 @@ void XmlPPTreeWalk::warning(const QString &message)
         traceLog("warning", TraceLineEnd, "%s", message.toUtf8().constData());
 }
 
+QString XmlPPTreeWalk::depthWarning()
+{
+    return QStringLiteral("XmlPP::processConditionals(): elements nested deeper than the limit of %1 levels")
+        .arg(maximumDepth);
+}
+
+// One list of siblings being walked.
+struct XmlPPTreeWalk::Level
+{
+    XMLNode *node = nullptr;
+    XMLNode *parent = nullptr;
+    XMLNode *previous = nullptr;
+    // What the level above had as the node before its element; put back when this one ends.
+    XMLNode *callersBefore = nullptr;
+    QString fileName;
+    MacroMap own;
+    // The level's table: its own copy, or the caller's for the first level.
+    MacroMap *table = nullptr;
+    bool expandAll = false;
+    std::function<XMLNode *()> then;
+};
+
+XMLNode *XmlPPTreeWalk::descend(XMLNode *children, const QString &fileName, MacroMap table,
+                                bool expandAll, std::function<XMLNode *()> then)
+{
+    m_descent = Descent{children, fileName, std::move(table), expandAll, std::move(then)};
+    return nullptr;
+}
+
 void XmlPPTreeWalk::walk(XMLNode *node, const QString &fileName, MacroMap &table, bool expandAll)
 {
-    if (!node)
-        return;
-    if (m_depth >= maximumDepth) {
-        warning(QStringLiteral("XmlPP::processConditionals(): elements nested too deeply"));
-        return;
-    }
-    ++m_depth;
-    XMLNode *const callersBefore = m_before;
-    XMLNode *parent = node->parent;
-    XMLNode *previous = nullptr;
-    while (node) {
-        auto *element = dynamic_cast<XMLElement *>(node);
-        if (!element) {
-            previous = node;
-            node = node->nextSibling;
-            continue;
+    // A deque keeps the levels in place while more are added.
+    std::deque<Level> levels;
+    auto enter = [&](XMLNode *first, const QString &name, MacroMap *shared, MacroMap own,
+                     bool all) {
+        if (!first)
+            return false;
+        if (levels.size() >= size_t(maximumDepth)) {
+            warning(depthWarning());
+            return false;
         }
-        m_before = previous;
-        if (expandAll) {
-            if (m_preprocessed)
-                m_preprocessed->attributesExpanding(element);
-            PropertyClassList::expandMacros(element, table);
-        }
-        // The root element has no parent to splice into; only include can replace it.
-        if (!element->parent && !hasTag(*element, "include")) {
-            node = keep(element, fileName, table, expandAll);
-            continue;
-        }
-        if (hasTag(*element, "if"))
-            node = condition(element, false, fileName, table, expandAll);
-        else if (hasTag(*element, "ifnot"))
-            node = condition(element, true, fileName, table, expandAll);
-        else if (hasTag(*element, "ifdef") || hasTag(*element, "ifndef")) {
-            const bool defined = table.contains(attributeText(element, "name"));
-            if (defined == hasTag(*element, "ifdef"))
-                node = unwrap(element, element, fileName, table, expandAll);
-            else
-                node = remove(element);
-        } else if (hasTag(*element, "ifex"))
-            node = expressionCondition(element, fileName, table, expandAll);
-        else if (hasTag(*element, "switch"))
-            node = selectCase(element, fileName, table, expandAll);
-        else if (hasTag(*element, "include"))
-            node = include(element, fileName, table, expandAll);
-        else if (hasTag(*element, "define"))
-            node = define(element, table);
-        else if (hasTag(*element, "for"))
-            node = repeat(element, fileName, table, expandAll);
-        else if (hasTag(*element, "foreach"))
-            node = repeatEach(element, fileName, table, expandAll);
-        else if (hasTag(*element, "xmldef"))
-            node = recordFragment(element, fileName, table, expandAll);
-        else if (hasTag(*element, "xmlput"))
-            node = putFragment(element, fileName, table, expandAll);
-        else
-            node = keep(element, fileName, table, expandAll);
-        // The node before the next one is the last of whatever took the element's place.
-        XMLNode *scan = m_before ? m_before->nextSibling : parent ? parent->firstChild : nullptr;
-        previous = m_before;
-        while (scan && scan != node) {
-            previous = scan;
+        Level &level = levels.emplace_back();
+        level.node = first;
+        level.parent = first->parent;
+        level.callersBefore = m_before;
+        level.fileName = name;
+        level.own = std::move(own);
+        level.table = shared ? shared : &level.own;
+        level.expandAll = all;
+        return true;
+    };
+    // The node before the next one is the last of whatever took the element's place.
+    auto goOn = [this](Level &level, XMLNode *next) {
+        XMLNode *scan = m_before ? m_before->nextSibling : level.parent ? level.parent->firstChild : nullptr;
+        level.previous = m_before;
+        while (scan && scan != next) {
+            level.previous = scan;
             scan = scan->nextSibling;
         }
+        level.node = next;
+    };
+
+    enter(node, fileName, &table, MacroMap(), expandAll);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (!level.node) {
+            m_before = level.callersBefore;
+            levels.pop_back();
+            if (!levels.empty()) {
+                Level &up = levels.back();
+                goOn(up, up.then());
+            }
+            continue;
+        }
+        auto *element = dynamic_cast<XMLElement *>(level.node);
+        if (!element) {
+            level.previous = level.node;
+            level.node = level.node->nextSibling;
+            continue;
+        }
+        m_before = level.previous;
+        if (level.expandAll) {
+            if (m_preprocessed)
+                m_preprocessed->attributesExpanding(element);
+            PropertyClassList::expandMacros(element, *level.table);
+        }
+        XMLNode *next = dispatch(element, level.fileName, *level.table, level.expandAll);
+        if (m_descent) {
+            Descent descent = std::move(*m_descent);
+            m_descent.reset();
+            level.then = std::move(descent.then);
+            if (!enter(descent.children, descent.fileName, nullptr, std::move(descent.table),
+                       descent.expandAll))
+                goOn(level, level.then());
+            continue;
+        }
+        goOn(level, next);
     }
-    m_before = callersBefore;
-    --m_depth;
+}
+
+XMLNode *XmlPPTreeWalk::dispatch(XMLElement *element, const QString &fileName, MacroMap &table,
+                                 bool expandAll)
+{
+    // The root element has no parent to splice into; only include can replace it.
+    if (!element->parent && !hasTag(*element, "include"))
+        return keep(element, fileName, table, expandAll);
+    // Every element of the language starts with one of these letters; others are kept at once.
+    if (!std::strchr("dfisx", element->tagName()[0]) || !element->tagName()[0])
+        return keep(element, fileName, table, expandAll);
+    if (hasTag(*element, "if"))
+        return condition(element, false, fileName, table, expandAll);
+    if (hasTag(*element, "ifnot"))
+        return condition(element, true, fileName, table, expandAll);
+    if (hasTag(*element, "ifdef") || hasTag(*element, "ifndef")) {
+        const bool defined = table.contains(attributeText(element, "name"));
+        if (defined == hasTag(*element, "ifdef"))
+            return unwrap(element, element, fileName, table, expandAll);
+        return remove(element);
+    }
+    if (hasTag(*element, "ifex"))
+        return expressionCondition(element, fileName, table, expandAll);
+    if (hasTag(*element, "switch"))
+        return selectCase(element, fileName, table, expandAll);
+    if (hasTag(*element, "include"))
+        return include(element, fileName, table, expandAll);
+    if (hasTag(*element, "define"))
+        return define(element, table);
+    if (hasTag(*element, "for"))
+        return repeat(element, fileName, table, expandAll);
+    if (hasTag(*element, "foreach"))
+        return repeatEach(element, fileName, table, expandAll);
+    if (hasTag(*element, "xmldef"))
+        return recordFragment(element, fileName, table, expandAll);
+    if (hasTag(*element, "xmlput"))
+        return putFragment(element, fileName, table, expandAll);
+    return keep(element, fileName, table, expandAll);
 }
 
 XMLNode *XmlPPTreeWalk::keep(XMLElement *element, const QString &fileName, const MacroMap &table,
                              bool expandAll)
 {
-    MacroMap local = table;
-    walk(element->firstChild, fileName, local, expandAll);
-    return element->nextSibling;
+    if (!element->firstChild)
+        return element->nextSibling;
+    return descend(element->firstChild, fileName, table, expandAll,
+                   [element] { return element->nextSibling; });
 }
 
 void XmlPPTreeWalk::replaceWith(XMLElement *element, XMLNode *chain)
@@ -145,8 +221,12 @@ void XmlPPTreeWalk::replaceWith(XMLElement *element, XMLNode *chain)
         }
         last->nextSibling = after;
         *link = chain;
+        if (!after)
+            parent->lastChild = last;
     } else {
         *link = after;
+        if (!after)
+            parent->lastChild = m_before;
     }
     element->parent = nullptr;
     element->nextSibling = nullptr;
@@ -163,12 +243,12 @@ XMLNode *XmlPPTreeWalk::remove(XMLElement *element)
 XMLNode *XmlPPTreeWalk::unwrap(XMLElement *element, XMLElement *chosen, const QString &fileName,
                                const MacroMap &table, bool expandAll)
 {
-    MacroMap local = table;
-    walk(chosen->firstChild, fileName, local, expandAll);
-    XMLNode *next = element->nextSibling;
-    replaceWith(element, takeChildren(chosen));
-    delete element;
-    return next;
+    return descend(chosen->firstChild, fileName, table, expandAll, [this, element, chosen] {
+        XMLNode *next = element->nextSibling;
+        replaceWith(element, takeChildren(chosen));
+        delete element;
+        return next;
+    });
 }
 
 XMLNode *XmlPPTreeWalk::condition(XMLElement *element, bool negate, const QString &fileName,
@@ -268,43 +348,42 @@ XMLNode *XmlPPTreeWalk::include(XMLElement *element, const QString &fileName, Ma
     }
 
     m_includeStack.append(key);
+    auto then = [this, element, included, isRoot, noRoot]() -> XMLNode * {
+        m_includeStack.removeLast();
+        const QStringList inherited =
+            attributeText(element, "inherit_attributes").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString &attribute : inherited) {
+            const QByteArray attributeName = attribute.toUtf8();
+            if (const char *value = element->attribute(attributeName.constData()))
+                included->setAttribute(duplicateString(attributeName.constData(), size_t(attributeName.size())),
+                                       duplicateString(value, std::strlen(value)));
+        }
+
+        if (isRoot) {
+            m_document->root = included;
+            included->parent = nullptr;
+            included->nextSibling = nullptr;
+            delete element;
+            return nullptr;
+        }
+        XMLNode *next = element->nextSibling;
+        if (noRoot || hasTag(*included, "envelope")) {
+            replaceWith(element, takeChildren(included));
+            delete included;
+        } else {
+            replaceWith(element, included);
+        }
+        delete element;
+        return next;
+    };
     if (element->hasAttribute("macros") && (expandAll || element->hasAttribute("expand_macros"))) {
         MacroMap local = tableWithMacros(table, attributeText(element, "macros"));
         PropertyClassList::expandMacros(included, local);
-        walk(included->firstChild, name, local, true);
-    } else {
-        if (expandAll)
-            PropertyClassList::expandMacros(included, table);
-        MacroMap local = table;
-        walk(included->firstChild, name, local, expandAll);
+        return descend(included->firstChild, name, std::move(local), true, std::move(then));
     }
-    m_includeStack.removeLast();
-
-    const QStringList inherited =
-        attributeText(element, "inherit_attributes").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &attribute : inherited) {
-        const QByteArray attributeName = attribute.toUtf8();
-        if (const char *value = element->attribute(attributeName.constData()))
-            included->setAttribute(duplicateString(attributeName.constData(), size_t(attributeName.size())),
-                                   duplicateString(value, std::strlen(value)));
-    }
-
-    if (isRoot) {
-        m_document->root = included;
-        included->parent = nullptr;
-        included->nextSibling = nullptr;
-        delete element;
-        return nullptr;
-    }
-    XMLNode *next = element->nextSibling;
-    if (noRoot || hasTag(*included, "envelope")) {
-        replaceWith(element, takeChildren(included));
-        delete included;
-    } else {
-        replaceWith(element, included);
-    }
-    delete element;
-    return next;
+    if (expandAll)
+        PropertyClassList::expandMacros(included, table);
+    return descend(included->firstChild, name, table, expandAll, std::move(then));
 }
 
 XMLNode *XmlPPTreeWalk::define(XMLElement *element, MacroMap &table)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class XMLDocument;
 class XMLElement;
@@ -14,19 +15,42 @@ class XMLPP2;
 
 // One run of the preprocessor over the own XML tree. It carries what must outlive a single
 // level of the walk: the files and fragments being expanded (a file that includes itself, or a
-// fragment that puts itself, would otherwise never end), the nesting depth and the number of
-// loop repetitions still allowed.
+// fragment that puts itself, would otherwise never end), the levels being walked and the number
+// of elements the loops may still make.
+//
+// The walk keeps its levels in a list of its own rather than on the call stack, so the depth of
+// a document costs memory only. The limits stop runaways, not large documents.
 class XmlPPTreeWalk
 {
 public:
-    XmlPPTreeWalk(XMLDocument *document, const QString &fileName);
+    // elementLimit: how many elements the loops of this run may make in all.
+    XmlPPTreeWalk(XMLDocument *document, const QString &fileName,
+                  quint64 elementLimit = maximumGeneratedElements);
 
     void walk(XMLNode *node, const QString &fileName, MacroMap &table, bool expandAll);
 
-    static constexpr int maximumDepth = 1000;
-    static constexpr quint64 maximumRepetitions = 100000;
+    static constexpr int maximumDepth = 100000;
+    static constexpr quint64 maximumGeneratedElements = 10000000;
+    // The warning when a level is deeper than maximumDepth.
+    static QString depthWarning();
 
 private:
+    struct Level;
+    // A handler that must walk children first asks for it here and answers nothing; `then`
+    // finishes its work once they are walked and answers the node the walk goes on with.
+    struct Descent
+    {
+        XMLNode *children = nullptr;
+        QString fileName;
+        MacroMap table;
+        bool expandAll = false;
+        std::function<XMLNode *()> then;
+    };
+    XMLNode *descend(XMLNode *children, const QString &fileName, MacroMap table, bool expandAll,
+                     std::function<XMLNode *()> then);
+    XMLNode *dispatch(XMLElement *element, const QString &fileName, MacroMap &table,
+                      bool expandAll);
+
     // Each handler answers the node the walk goes on with.
     XMLNode *keep(XMLElement *element, const QString &fileName, const MacroMap &table,
                   bool expandAll);
@@ -57,7 +81,9 @@ private:
     // drops the loop; answers the first copy.
     XMLNode *generate(XMLElement *loop, quint64 count,
                       const std::function<MacroMap(quint64)> &tableFor);
-    bool takeRepetitions(quint64 count);
+    // Counts the elements a loop would make against what is still allowed.
+    bool takeElements(quint64 repetitions, const XMLElement *loop);
+    QString limitWarning(const char *loop) const;
     void warning(const QString &message);
 
     // An absent attribute reads as an empty text here, never a null one.
@@ -74,8 +100,9 @@ private:
     XMLPP2 *m_preprocessed = nullptr;
     QStringList m_includeStack;
     QStringList m_fragmentStack;
-    int m_depth = 0;
-    quint64 m_repetitionsLeft = maximumRepetitions;
+    std::optional<Descent> m_descent;
+    quint64 m_elementLimit = maximumGeneratedElements;
+    quint64 m_elementsLeft = maximumGeneratedElements;
 };
 
 // The key under which a file is known while it is being included.

@@ -227,8 +227,11 @@ bool MemoryMap::computeAddresses(MemoryMapElement *top, uint32_t topBase)
                 break;
             case MemoryMapElement::ProgramSection:
                 // A section's start may be a linker-script expression, which the script
-                // generator writes as it is; only a numeric one gives a computed start.
-                element->computeStart(frame.base);
+                // generator writes as it is; only a numeric one gives a computed start. A
+                // malformed number is no expression of either kind.
+                if (!element->computeStart(frame.base, &reason)
+                    && MemoryMapElement::hasMalformedNumber(element->startText(), &reason))
+                    fault(QStringLiteral("start ") + reason);
                 childBase = element->start();
                 break;
             case MemoryMapElement::Register:
@@ -258,7 +261,8 @@ bool MemoryMap::computeAddresses(MemoryMapElement *top, uint32_t topBase)
                     uint32_t value = 0;
                     if (MemoryMapElement::evaluate32(text, &value, &reason))
                         element->setSize(value);
-                    else if (kind != MemoryMapElement::ProgramSection) // as for its start
+                    else if (kind != MemoryMapElement::ProgramSection // as for its start
+                             || MemoryMapElement::hasMalformedNumber(text, &reason))
                         fault(QStringLiteral("size ") + reason);
                 }
                 break;

@@ -200,13 +200,40 @@ bool MemoryMapElement::readLiteral(const QString &text, uint64_t *value, QString
     return true;
 }
 
+namespace {
+
+const QRegularExpression &numberToken()
+{
+    static const QRegularExpression token(QStringLiteral("(?<![A-Za-z0-9_$.])[0-9][0-9A-Za-z_]*"));
+    return token;
+}
+
+} // namespace
+
+bool MemoryMapElement::hasMalformedNumber(const QString &text, QString *reason)
+{
+    static const QRegularExpression scaled(QStringLiteral("^(0[xX][0-9A-Fa-f]+|[0-9]+)[KkMm]$"));
+    for (auto it = numberToken().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype end = match.capturedEnd();
+        if (end < text.size() && text.at(end) == u'.')
+            continue;
+        uint64_t literal = 0;
+        QString why;
+        if (!readLiteral(match.captured(), &literal, &why) && !scaled.match(match.captured()).hasMatch()) {
+            setError(reason, why);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MemoryMapElement::evaluate32(const QString &text, uint32_t *value, QString *error)
 {
     *value = 0;
     // The expression reader would take "019" or "0x1G" apart or read it in the wrong radix, so
     // every number token is checked as a literal first.
-    static const QRegularExpression numberToken(QStringLiteral("(?<![A-Za-z0-9_$.])[0-9][0-9A-Za-z_]*"));
-    for (auto it = numberToken.globalMatch(text); it.hasNext();) {
+    for (auto it = numberToken().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         // A decimal fraction is left to the expression reader, which does not take it as integer.
         const qsizetype end = match.capturedEnd();

@@ -104,6 +104,9 @@ public:
     // Evaluates a C integer expression whose number tokens must be valid literals; values that
     // do not fit in 32 bits (as unsigned or as a negative number) are errors.
     static bool evaluate32(const QString &text, uint32_t *value, QString *error = nullptr);
+    // Whether a number in a linker-script expression is malformed ("0x1G"); the linker's K and
+    // M suffixes ("64K") are allowed. The reason names the number.
+    static bool hasMalformedNumber(const QString &text, QString *reason = nullptr);
 
     // The Import element that the file this element came from replaced; kept with it. While the
     // map is written the Import element is in the tree and holds its imported part here.

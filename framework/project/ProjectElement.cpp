@@ -185,8 +185,7 @@ void ProjectElement::removeChild(XMLNode *child)
 void ProjectElement::deleteChildren()
 {
     m_configurations.clear();
-    XMLNode *child = firstChild;
-    firstChild = nullptr;
+    XMLNode *child = takeChildren();
     while (child) {
         XMLNode *next = child->nextSibling;
         delete child;

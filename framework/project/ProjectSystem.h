@@ -315,8 +315,13 @@ public:
     // --- Dependencies and build selection ---
     QStringList dependencyNames(const ProjectElement *node, const QString &configuration, bool localOnly) const;
     ProjectElementList dependencyProjects(const ProjectElement *node, const QString &configuration) const;
-    ProjectElementList buildOrder(const ProjectElement *node, const QString &configuration) const;
-    void addBuildOrder(ProjectElement *project, const QString &configuration, ProjectElementList &list) const;
+    // Each project after those it depends on. A project that depends on itself, directly or
+    // through others, is not entered again: the order leaves out that dependency and the first
+    // such cycle is described in `error` (when given), for the caller's error path.
+    ProjectElementList buildOrder(const ProjectElement *node, const QString &configuration,
+                                  QString *error = nullptr) const;
+    void addBuildOrder(ProjectElement *project, const QString &configuration, ProjectElementList &list,
+                       QString *error = nullptr) const;
     ProjectElementList dependencyClosure(ProjectElement *project, const QString &configuration) const;
     void addDependencyClosure(ProjectElement *project, const QString &configuration,
                               ProjectElementList &list) const;

@@ -1,6 +1,5 @@
 #include "project/ProjectSystem.h"
 
-#include "base/HException.h"
 #include "base/Wildcard.h"
 #include "project/ProjectElement.h"
 
@@ -9,21 +8,24 @@ namespace {
 // The projects on the path from the first project asked for down to the one being entered,
 // so that a project that depends on itself, directly or through others, is reported.
 void addInBuildOrder(const ProjectSystem &system, ProjectElement *project, const QString &configuration,
-                     ProjectElementList &list, ProjectElementList &visiting)
+                     ProjectElementList &list, ProjectElementList &visiting, QString &cycle)
 {
     if (!project || list.contains(project))
         return;
     if (visiting.contains(project)) {
-        QStringList names;
-        for (qsizetype i = visiting.indexOf(project); i < visiting.size(); ++i)
-            names.append(system.nodeName(visiting.at(i)));
-        names.append(system.nodeName(project));
-        throw HException(QStringLiteral("Cyclic project dependency: %1").arg(names.join(QStringLiteral(" -> "))));
+        if (cycle.isEmpty()) {
+            QStringList names;
+            for (qsizetype i = visiting.indexOf(project); i < visiting.size(); ++i)
+                names.append(system.nodeName(visiting.at(i)));
+            names.append(system.nodeName(project));
+            cycle = QStringLiteral("Cyclic project dependency: %1").arg(names.join(QStringLiteral(" -> ")));
+        }
+        return;
     }
     visiting.append(project);
     const ProjectElementList dependencies = system.dependencyProjects(project, configuration);
     for (ProjectElement *dependency : dependencies)
-        addInBuildOrder(system, dependency, configuration, list, visiting);
+        addInBuildOrder(system, dependency, configuration, list, visiting, cycle);
     visiting.removeLast();
     list.append(project);
 }
@@ -53,22 +55,30 @@ ProjectElementList ProjectSystem::dependencyProjects(const ProjectElement *node,
 }
 
 void ProjectSystem::addBuildOrder(ProjectElement *project, const QString &configuration,
-                                  ProjectElementList &list) const
+                                  ProjectElementList &list, QString *error) const
 {
     ProjectElementList visiting;
-    addInBuildOrder(*this, project, configuration, list, visiting);
+    QString cycle;
+    addInBuildOrder(*this, project, configuration, list, visiting, cycle);
+    if (error && !cycle.isEmpty())
+        *error = cycle;
 }
 
-ProjectElementList ProjectSystem::buildOrder(const ProjectElement *node, const QString &configuration) const
+ProjectElementList ProjectSystem::buildOrder(const ProjectElement *node, const QString &configuration,
+                                             QString *error) const
 {
     ProjectElementList list;
+    ProjectElementList visiting;
+    QString cycle;
     if (isSolution(node)) {
         const ProjectElementMap &projects = node->projects();
         for (ProjectElement *project : projects)
-            addBuildOrder(project, configuration, list);
+            addInBuildOrder(*this, project, configuration, list, visiting, cycle);
     } else if (isProject(node)) {
-        addBuildOrder(const_cast<ProjectElement *>(node), configuration, list);
+        addInBuildOrder(*this, const_cast<ProjectElement *>(node), configuration, list, visiting, cycle);
     }
+    if (error && !cycle.isEmpty())
+        *error = cycle;
     return list;
 }
 

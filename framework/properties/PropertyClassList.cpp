@@ -173,7 +173,7 @@ void PropertyClassList::expandMacros(XMLElement *element, const QMap<QString, QS
     const MacroExpander expander(table, nullptr, nullptr);
     const XMLAttributeList &attributes = element->attributes();
     // setAttribute on an existing name keeps the list in place, so indexes stay valid.
-    for (size_t i = 0; i < attributes.size(); ++i) {
+    for (qsizetype i = 0; i < attributes.size(); ++i) {
         const char *value = attributes[i].value;
         if (!value || !std::strchr(value, '$'))
             continue;

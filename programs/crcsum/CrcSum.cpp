@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char *const usageText =
@@ -122,7 +124,7 @@ quint32 CrcSum::fileCrc(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         throw HException(QFile::encodeName(path) + ": cannot open file");
     // Fed in blocks: the same CRC as the whole file at once, without holding it in memory.
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
     quint32 crc = crcInitial();
     for (;;) {
         const qint64 got = file.read(buffer.data(), buffer.size());
@@ -155,6 +157,11 @@ void CrcSum::checksumPath(const QString &path)
         return;
     }
     if (!m_recursive)
+        return;
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        throw HException(name + ": No such file or directory");
+    if (!m_walkedFolders.insert({quint64(status.st_dev), quint64(status.st_ino)}).second)
         return;
     QString prefix;
     if (path == u".")

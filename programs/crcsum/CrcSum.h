@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 // Prints the CRC-32 of each named file, optionally walking directories, as checksum lines
 // or as an XML manifest. Every failure is thrown as an HException carrying its message.
@@ -37,4 +39,7 @@ private:
     bool m_hasVersion = false;
     QByteArray m_name;
     QByteArray m_version;
+    // The real folders walked so far (device and inode), so that links to a folder, to itself
+    // or to a parent are followed once per folder and every file is listed once.
+    std::set<std::pair<quint64, quint64>> m_walkedFolders;
 };

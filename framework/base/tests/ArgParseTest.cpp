@@ -224,6 +224,16 @@ TEST_F(ArgParseTest, MissingIndirectFileIsReportedWithTheSystemReason)
     EXPECT_EQ(diagnostics.errorCount, 2);
 }
 
+TEST_F(ArgParseTest, IndirectFileThatIsAFolderIsAnError)
+{
+    const std::string folder = dir.path().toStdString();
+    parse({"@" + folder, "still"}, 1);
+    EXPECT_EQ(errors.str(), "tool: error: can't open indirect file " + folder + ": Is a directory\n");
+    EXPECT_EQ(parser->events, Strings{"plain:still"});
+    EXPECT_EQ(diagnostics.errorCount, 1);
+    EXPECT_EQ(parser->indirectDepth(), 0);
+}
+
 TEST_F(ArgParseTest, ValuesFromIndirectFilesOutliveTheParserAndTheFile)
 {
     const std::string file = writeFile("values.txt", "-o from-file.elf\n");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace {
 // then prints what it found for the test to compare.
 const char *const dumpReader = R"PY(
 import struct, sys
-path, victim = sys.argv[1], sys.argv[2]
+path, victim, overflow = sys.argv[1], sys.argv[2], sys.argv[3] == 'overflow'
 data = open(path, 'rb').read()
 def fail(message):
     print('bad: ' + message)
@@ -67,7 +68,12 @@ if stackRva + stackSize > len(data):
 if contextSize != 1232 or not read('<I', context + 0x30) & 0x100000:
     fail('context')
 rsp, rip = read('<Q', context + 0x98), read('<Q', context + 0xf8)
-if rsp != stackStart:
+# After an overflow the stack pointer may lie below the stack: the bytes then start where the
+# stack does, just above it.
+if overflow:
+    if stackSize == 0 or not 0 <= stackStart - rsp <= 2 * 1024 * 1024:
+        fail('no stack bytes near the stack pointer')
+elif rsp != stackStart:
     fail('stack does not start at the stack pointer')
 rva = streams[6][1]
 if read('<I', rva) != tid or read('<I', rva + 164) != context:
@@ -81,7 +87,9 @@ for i in range(read('<I', rva)):
     names.append(name)
     if base <= rip < base + size:
         ripModule = name
-print('signal=%d address=%d tid=%d stack=%d victim=%d fault_in_victim=%d' % (
+if address != 0 and abs(address - rsp) <= 65536:
+    address = 'sp'
+print('signal=%d address=%s tid=%d stack=%d victim=%d fault_in_victim=%d' % (
     code, address, tid, stackSize > 0, victim in names, ripModule == victim))
 )PY";
 
@@ -91,11 +99,12 @@ struct DumpReport
     QString output;
 };
 
-DumpReport readDump(const QString &dump, const QString &victim)
+DumpReport readDump(const QString &dump, const QString &victim, bool overflow)
 {
     QProcess python;
     python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(dumpReader), dump, victim});
+                 {QStringLiteral("-c"), QString::fromUtf8(dumpReader), dump, victim,
+                  overflow ? QStringLiteral("overflow") : QStringLiteral("fault")});
     DumpReport report;
     if (!python.waitForFinished(10000)) {
         report.output = python.errorString();
@@ -183,6 +192,11 @@ TEST_F(CrashHandlerTest, CrashWritesDumpAndHandsOver)
         {"installed handler", true, "segv", Reporter::Script, false, false, 1, 11},
         {"installed handler, abort", true, "abort", Reporter::Script, false, false, 1, 6},
         {"installed handler, no crash", true, "none", Reporter::Script, false, false, 0, 0},
+        {"stack overflow", false, "overflow", Reporter::Script, false, false, 1, 11},
+        {"stack overflow in a thread started later", false, "thread-overflow", Reporter::Script,
+         false, false, 1, 11},
+        {"installed handler, stack overflow in a later thread", true, "thread-overflow",
+         Reporter::Script, false, false, 1, 11},
     };
     const QString victim = QFileInfo(QStringLiteral(CRASH_VICTIM)).canonicalFilePath();
     int index = 0;
@@ -242,14 +256,17 @@ TEST_F(CrashHandlerTest, CrashWritesDumpAndHandsOver)
             continue;
         }
         ASSERT_EQ(written.size(), 1);
-        const DumpReport report = readDump(written.first(), victim);
+        const bool overflow = std::strstr(c.how, "overflow") != nullptr;
+        const DumpReport report = readDump(written.first(), victim, overflow);
         EXPECT_TRUE(report.ok) << report.output.toStdString();
         const bool segv = c.signal == 11;
-        const QString expected = QStringLiteral("signal=%1 address=0 tid=%2 stack=1 victim=1 "
+        // An overflow faults just below the stack pointer.
+        const QString expected = QStringLiteral("signal=%1 address=%4 tid=%2 stack=1 victim=1 "
                                                 "fault_in_victim=%3")
                                      .arg(c.signal)
                                      .arg(crashingThread)
-                                     .arg(segv ? 1 : 0);
+                                     .arg(segv ? 1 : 0)
+                                     .arg(overflow ? QStringLiteral("sp") : QStringLiteral("0"));
         EXPECT_EQ(report.output.toStdString(), expected.toStdString());
 
         if (c.reporter == Reporter::Script) {

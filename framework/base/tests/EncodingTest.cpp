@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,62 @@ QByteArray capturedHexDump(const QByteArray &data)
 }
 
 } // namespace
+
+TEST(Crc32, EveryMethodGivesTheBytewiseValueForEveryLengthAndAlignment)
+{
+    // Bytes that are not a pattern of short period, so no fold can agree by accident.
+    std::vector<unsigned char> data(70000 + 64);
+    quint32 seed = 0x9E3779B9u;
+    for (unsigned char &byte : data) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<unsigned char>(seed >> 24);
+    }
+    const struct
+    {
+        const char *name;
+        CrcMethod method;
+    } methods[] = {{"sliced", CrcMethod::Sliced}, {"folded", CrcMethod::Folded}};
+    const size_t lengths[] = {0, 1, 3, 4, 5, 15, 16, 17, 31, 32, 47, 63, 64, 65, 79, 80, 127, 128,
+                              129, 191, 192, 255, 256, 257, 1000, 4095, 4096, 65536, 70000};
+    const quint32 registers[] = {0xFFFFFFFFu, 0u, 0x80000001u, 0x12345678u};
+    EXPECT_TRUE(crcMethodAvailable(CrcMethod::Bytewise));
+    EXPECT_TRUE(crcMethodAvailable(CrcMethod::Sliced));
+    for (const auto &m : methods) {
+        SCOPED_TRACE(m.name);
+        if (!crcMethodAvailable(m.method)) {
+            std::printf("the processor has no %s method\n", m.name);
+            continue;
+        }
+        for (size_t length : lengths) {
+            for (size_t offset = 0; offset < 16; ++offset) {
+                for (quint32 start : registers) {
+                    const unsigned char *bytes = data.data() + offset;
+                    const quint32 expected = crcUpdateWith(CrcMethod::Bytewise, bytes, length, start);
+                    const quint32 got = crcUpdateWith(m.method, bytes, length, start);
+                    if (got != expected) {
+                        ADD_FAILURE() << "length " << length << " offset " << offset << " register "
+                                      << std::hex << start << ": " << got << " instead of " << expected;
+                        return;
+                    }
+                }
+            }
+        }
+        // Fed in pieces of any size, the value is the same as at once.
+        const quint32 whole = crcUpdateWith(m.method, data.data(), 70000, crcInitial());
+        quint32 pieces = crcInitial();
+        size_t at = 0;
+        for (size_t piece = 1; at < 70000; piece = piece * 3 + 1) {
+            const size_t take = std::min(piece, size_t(70000) - at);
+            pieces = crcUpdateWith(m.method, data.data() + at, take, pieces);
+            at += take;
+        }
+        EXPECT_EQ(pieces, whole);
+    }
+    // The function every caller uses agrees with the reference that works bit by bit.
+    const QByteArray text(reinterpret_cast<const char *>(data.data()), 70000);
+    EXPECT_EQ(crc32(text.constData(), size_t(text.size())), bitwiseCrc(text));
+    EXPECT_EQ(crc32("123456789", 9), 0xFC891918u);
+}
 
 TEST(Crc32, KnownValuesAndFeedingByteByByte)
 {

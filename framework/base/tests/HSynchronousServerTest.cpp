@@ -3,6 +3,7 @@
 #include "base/HClientSocketLink.h"
 #include "base/HException.h"
 #include "base/HServerSocketLink.h"
+#include "base/Settings.h"
 
 #include <QStringList>
 
@@ -155,4 +156,32 @@ TEST(HSynchronousServerTest, IdleTimeoutCallsOnIdle)
     std::thread serving([&] { server.run(); });
     serving.join();
     EXPECT_EQ(server.idleCalls, 1);
+}
+
+TEST(HSynchronousServerTest, BindAddressComesFromTheSettings)
+{
+    const struct
+    {
+        const char *setting; // null: not set
+        quint32 address;
+    } cases[] = {
+        {nullptr, INADDR_LOOPBACK},
+        {"", INADDR_LOOPBACK},
+        {"127.0.0.2", 0x7f000002u},
+        {" 0.0.0.0 ", INADDR_ANY},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(not set)");
+        Settings settings;
+        if (c.setting)
+            settings.setValue(QString::fromLatin1(HSynchronousServer::bindAddressSetting), c.setting);
+        LineServer server(0, false, 0, settings);
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        ASSERT_EQ(getsockname(server.listener, reinterpret_cast<sockaddr *>(&address), &size), 0);
+        EXPECT_EQ(ntohl(address.sin_addr.s_addr), c.address);
+    }
+    Settings wrong;
+    wrong.setValue(QString::fromLatin1(HSynchronousServer::bindAddressSetting), "localhost:80");
+    EXPECT_THROW(LineServer(0, false, 0, wrong), HException);
 }

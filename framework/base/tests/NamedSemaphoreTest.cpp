@@ -9,7 +9,10 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <semaphore.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -156,4 +159,71 @@ TEST(NamedSemaphoreTest, ClosedSemaphoreFailsWithoutCrashing)
     semaphore.post();
     semaphore.unlink();
     EXPECT_FALSE(semaphore.open(nullptr, 0));
+}
+
+TEST(NamedSemaphoreTest, OnlyOurOwnOwnerOnlySemaphoreIsAttached)
+{
+    const struct
+    {
+        const char *name;
+        mode_t mode;
+        uid_t owner; // 0: ours
+        bool attached;
+    } cases[] = {
+        {"ours and owner-only", 0600, 0, true},
+        {"readable by the group", 0640, 0, false},
+        {"open to everyone", 0666, 0, false},
+        {"another user's", 0600, 65534, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Made the way another program would make it, before we come to open it.
+        const std::string name = uniqueName("stranger");
+        const mode_t mask = ::umask(0);
+        sem_t *made = ::sem_open(name.c_str(), O_CREAT | O_EXCL, c.mode, 1);
+        ::umask(mask);
+        ASSERT_NE(made, SEM_FAILED);
+        ::sem_close(made);
+        const std::string file = "/dev/shm/sem." + name.substr(1);
+        if (c.owner != 0 && ::chown(file.c_str(), c.owner, gid_t(-1)) != 0) {
+            ::sem_unlink(name.c_str());
+            GTEST_SKIP() << "another user's file needs root to make";
+        }
+
+        NamedSemaphore semaphore;
+        EXPECT_EQ(semaphore.open(name.c_str(), 0), c.attached);
+        if (c.attached) {
+            EXPECT_TRUE(semaphore.wait(0)) << "the existing semaphore, not a new one";
+        }
+        ::sem_unlink(name.c_str());
+    }
+}
+
+TEST(NamedSemaphoreTest, MadeOwnerOnlyWhateverTheUmaskAndSharedWithSemOpen)
+{
+    const std::string name = uniqueName("made");
+    const mode_t mask = ::umask(0);
+    NamedSemaphore semaphore;
+    const bool opened = semaphore.open(name.c_str(), 0);
+    ::umask(mask);
+    ASSERT_TRUE(opened);
+    struct stat status;
+    ASSERT_EQ(::stat(("/dev/shm/sem." + name.substr(1)).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+
+    // A peer that uses the system's own call meets the same semaphore.
+    sem_t *peer = ::sem_open(name.c_str(), 0);
+    ASSERT_NE(peer, SEM_FAILED);
+    ::sem_post(peer);
+    EXPECT_TRUE(semaphore.wait(0));
+    semaphore.post();
+    EXPECT_EQ(::sem_trywait(peer), 0);
+    ::sem_close(peer);
+    semaphore.unlink();
+    EXPECT_NE(::stat(("/dev/shm/sem." + name.substr(1)).c_str(), &status), 0);
+
+    NamedSemaphore refused;
+    EXPECT_FALSE(refused.open("/has/slash", 0));
+    EXPECT_FALSE(refused.open("/", 0));
 }

@@ -1,6 +1,7 @@
 #include "base/PasswordCipher.h"
 
 #include "base/HException.h"
+#include "base/Settings.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -138,4 +139,20 @@ TEST(PasswordCipherTest, DecipherToleratesDamagedText)
     EXPECT_EQ(decipherText(enciphered.left(16), key), "password");
     EXPECT_EQ(decipherText("", key), "");
     EXPECT_EQ(decipherText("12", key), "");
+}
+
+TEST(PasswordCipherTest, KeyIsTakenFromTheSettingsOrMadeThereOnce)
+{
+    Settings settings;
+    const QString made = passwordKey(settings);
+    EXPECT_EQ(made.size(), 16);
+    EXPECT_EQ(decipherText(encipherText("x", made), made), "x") << "a usable key";
+    EXPECT_EQ(settings.value(QString::fromLatin1(passwordKeySetting)), made);
+    EXPECT_EQ(passwordKey(settings), made);
+    EXPECT_TRUE(settings.isDirty());
+
+    Settings other;
+    EXPECT_NE(passwordKey(other), made) << "each user's own key";
+    other.setValue(QString::fromLatin1(passwordKeySetting), key);
+    EXPECT_EQ(passwordKey(other), key);
 }

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -50,6 +53,92 @@ int pollToEnd(Process &process, int timeoutMs = 10000)
     }
     return status;
 }
+
+// Gone, or a zombie waiting for its new parent to reap it; false when it still runs after
+// ten seconds.
+bool processEnds(pid_t pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close > 0 && text.mid(close + 2, 1) == "Z")
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// The test helper run in a new session on a pseudo-terminal of its own, as from a shell: the
+// helper's group is the terminal's foreground group.
+class TerminalRun
+{
+public:
+    explicit TerminalRun(const char *mode)
+    {
+        pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::execl(PROCESS_TEST_HELPER, PROCESS_TEST_HELPER, mode, static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~TerminalRun()
+    {
+        if (pid > 0 && status == -1) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            ::close(master);
+    }
+    TerminalRun(const TerminalRun &) = delete;
+    TerminalRun &operator=(const TerminalRun &) = delete;
+
+    bool started() const { return pid > 0 && master >= 0; }
+
+    // What the helper has written once the text holds `until`, or when the helper has closed
+    // the terminal or ten seconds have passed.
+    std::string readUntil(const std::string &until)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (output.find(until) == std::string::npos && timer.elapsed() < 10000) {
+            pollfd wait{master, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char chunk[256];
+            const ssize_t got = ::read(master, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            output.append(chunk, size_t(got));
+        }
+        return output;
+    }
+
+    // The helper's wait status, or -1 when it has not ended within ten seconds.
+    int waitForEnd()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (status == -1 && timer.elapsed() < 10000) {
+            int waitStatus = 0;
+            if (::waitpid(pid, &waitStatus, WNOHANG) == pid)
+                status = waitStatus;
+            else
+                QThread::msleep(10);
+        }
+        return status;
+    }
+
+    pid_t pid = -1;
+    int master = -1;
+    int status = -1;
+    std::string output;
+};
 
 QByteArray readFile(const QString &name)
 {
@@ -372,24 +461,107 @@ TEST(ProcessTest, KillReachesTheChildsOwnChildren)
     EXPECT_EQ(pollToEnd(process), -1);
     EXPECT_FALSE(process.isRunning());
 
-    // Gone, or a zombie waiting for its new parent to reap it.
-    timer.restart();
-    bool ended = false;
-    while (!ended && timer.elapsed() < 10000) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(grandchild));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            ended = true;
-            break;
-        }
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        ended = close > 0 && text.mid(close + 2, 1) == "Z";
-        if (!ended)
-            QThread::msleep(10);
-    }
+    const bool ended = processEnds(grandchild);
     EXPECT_TRUE(ended);
     if (!ended)
         ::kill(grandchild, SIGKILL);
+}
+
+TEST(ProcessTest, CapturedChildReadsNothingRatherThanTheTerminal)
+{
+    TerminalRun run("read");
+    ASSERT_TRUE(run.started());
+    // Reading the terminal from a background group would stop the child, and the helper's
+    // waiting start with it.
+    const std::string output = run.readUntil("status");
+    EXPECT_NE(output.find("read:[]"), std::string::npos) << output;
+    EXPECT_NE(output.find("status 0"), std::string::npos) << output;
+    const int status = run.waitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
+
+TEST(ProcessTest, CapturedChildReadsTheInputItIsGiven)
+{
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::write(input[1], "given\n", 6), 6);
+    ::close(input[1]);
+    LineProcess process;
+    process.setStandardInput(input[0]);
+    QList<QByteArray> arguments = shell("read line; echo \"[$line]\"");
+    EXPECT_EQ(process.start(arguments, true, nullptr, true), 0);
+    ::close(input[0]);
+    EXPECT_EQ(process.out, std::vector<std::string>{"[given]"});
+}
+
+TEST(ProcessTest, SignalsThatEndTheParentReachTheChildGroups)
+{
+    const struct
+    {
+        const char *name;
+        int signal;
+        bool fromTerminal;
+    } cases[] = {
+        {"Ctrl-C at the terminal", SIGINT, true},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGHUP", SIGHUP, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalRun run("hold");
+        ASSERT_TRUE(run.started());
+        const std::string output = run.readUntil("\n");
+        int child = 0;
+        int grandchild = 0;
+        ASSERT_EQ(std::sscanf(output.c_str(), "%d %d", &child, &grandchild), 2) << output;
+        ASSERT_EQ(::getpgid(grandchild), child);
+
+        if (c.fromTerminal)
+            ASSERT_EQ(::write(run.master, "\x03", 1), 1);
+        else
+            ASSERT_EQ(::kill(run.pid, c.signal), 0);
+        const int status = run.waitForEnd();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << run.readUntil("ended");
+        const bool ended = processEnds(child) && processEnds(grandchild);
+        EXPECT_TRUE(ended);
+        if (!ended)
+            ::kill(-child, SIGKILL);
+    }
+}
+
+TEST(ProcessTest, RunningChildIsKilledAndReapedWhenItsObjectGoesOrStartsAgain)
+{
+    for (const bool startAgain : {false, true}) {
+        SCOPED_TRACE(startAgain ? "started again" : "destroyed");
+        pid_t child = 0;
+        pid_t grandchild = 0;
+        {
+            LineProcess process;
+            QList<QByteArray> arguments = shell("sleep 60 & echo $!; wait");
+            ASSERT_EQ(process.start(arguments, false, nullptr, true), 0);
+            int status = -2;
+            QElapsedTimer timer;
+            timer.start();
+            while (process.out.empty() && timer.elapsed() < 10000)
+                ASSERT_TRUE(process.pollOutput(status));
+            ASSERT_EQ(process.out.size(), 1u);
+            child = process.processId();
+            grandchild = std::stoi(process.out[0]);
+            if (startAgain) {
+                QList<QByteArray> next = shell("echo next");
+                process.out.clear();
+                EXPECT_EQ(process.start(next, true, nullptr, true), 0);
+                EXPECT_EQ(process.out, std::vector<std::string>{"next"});
+            }
+        }
+        // Reaped: the id is no longer a child of ours.
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+        const bool ended = processEnds(grandchild);
+        EXPECT_TRUE(ended);
+        if (!ended)
+            ::kill(grandchild, SIGKILL);
+    }
 }
 
 TEST(ProcessTest, KillAndWaitDoNothingOnceTheChildIsReaped)

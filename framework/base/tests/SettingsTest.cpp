@@ -332,14 +332,60 @@ TEST_F(SettingsFile, UnreadFileIsNeverReplacedByAnEmptyStore)
         EXPECT_FALSE(broken.sync());
     }
     EXPECT_EQ(contents(), damaged);
-    {
-        // A store with values of its own replaces a damaged file; the damaged one stays as backup.
-        Settings broken;
-        EXPECT_FALSE(broken.open(Path(name)));
-        broken.setValue("x", "1");
+    for (const char *aside : {".damaged", ".damaged-1"}) {
+        SCOPED_TRACE(aside);
+        put(damaged);
+        // A store with values of its own writes a new file; the damaged one is kept aside under
+        // a name of its own, never over an earlier one, and the program says so.
+        testing::internal::CaptureStderr();
+        {
+            Settings broken;
+            EXPECT_FALSE(broken.open(Path(name)));
+            broken.setValue("x", "1");
+            EXPECT_TRUE(broken.save());
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(contents(aside), damaged);
+        EXPECT_NE(said.find((name + aside).toStdString()), std::string::npos) << said;
+        EXPECT_TRUE(contents().contains("name=\"x\""));
     }
-    EXPECT_EQ(contents(".bak"), damaged);
-    EXPECT_TRUE(contents().contains("name=\"x\""));
+}
+
+TEST_F(SettingsFile, EveryValueReadsBackAsItWas)
+{
+    static const struct {
+        const char *name;
+        QString value;
+    } cases[] = {
+        {"control characters", QString::fromUtf8("a\u0001b\u001bc")},
+        {"carriage returns", QStringLiteral("line1\r\nline2\rline3\nend")},
+        {"nul", QString(QChar(0)) + QStringLiteral("x")},
+        {"every C0 control", [] {
+             QString text;
+             for (char16_t c = 0; c < 0x20; ++c)
+                 text += QChar(c);
+             return text;
+         }()},
+        {"noncharacters", QString(QChar(0xFFFE)) + QChar(0xFFFF)},
+        {"the marker itself", QString(QChar(0xFDD0)) + QStringLiteral("@") + QChar(0xFDD0)},
+        {"text that looks escaped", QStringLiteral("&#13; &#xFDD0;@ &amp;")},
+        {"tab and line feed as they are", QStringLiteral("a\tb\nc")},
+    };
+    {
+        Settings settings;
+        settings.open(Path(name));
+        for (const auto &c : cases)
+            settings.setValue(QString::fromUtf8(c.name), c.value);
+        ASSERT_TRUE(settings.save());
+    }
+    EXPECT_TRUE(contents().contains("line1&#13;\nline2&#13;line3\nend"));
+    EXPECT_TRUE(contents().contains("a\tb\nc"));
+    Settings back;
+    ASSERT_TRUE(back.open(Path(name)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(back.value(QString::fromUtf8(c.name)), c.value);
+    }
 }
 
 TEST_F(SettingsFile, WriteFailsWhenNoNewFileCanBeMade)

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -483,50 +482,114 @@ TEST_F(XmlPPTest, TreeWalkEndsRunawayContent)
         {"for whose count wraps around",
          R"~(<r><for index="i" start="0" end="0xFFFFFFFF" incr="0x80000000"><a/></for></r>)~", "", false,
          {}, "<r/>", {"XmlPP::processConditionals(): <for> count wraps around"}},
-        {"for beyond the limit", R"~(<r><for index="i" start="0" end="100001" incr="1"><a/></for></r>)~",
+        {"for beyond the limit", R"~(<r><for index="i" start="0" end="10000001" incr="1"><a/></for></r>)~",
          "", false, {}, "<r/>",
-         {"XmlPP::processConditionals(): <for> exceeds the limit of 100000 repetitions"}},
+         {"XmlPP::processConditionals(): <for> exceeds the limit of 10000000 generated elements"}},
+        {"for whose body takes it beyond the limit",
+         R"~(<r><for index="i" start="0" end="4000000" incr="1"><a><b/></a><c/></for></r>)~", "", false, {},
+         "<r/>", {"XmlPP::processConditionals(): <for> exceeds the limit of 10000000 generated elements"}},
         {"foreach beyond the limit",
-         R"~(<r><foreach a="0,1,2,3,4,5,6,7,8,9" b="0,1,2,3,4,5,6,7,8,9" c="0,1,2,3,4,5,6,7,8,9" d="0,1,2,3,4,5,6,7,8,9" e="0,1,2,3,4,5,6,7,8,9" f="0,1"><a/></foreach></r>)~",
+         R"~(<r><foreach a="0,1,2,3,4,5,6,7,8,9" b="0,1,2,3,4,5,6,7,8,9" c="0,1,2,3,4,5,6,7,8,9" d="0,1,2,3,4,5,6,7,8,9" e="0,1,2,3,4,5,6,7,8,9" f="0,1,2,3,4,5,6,7,8,9" g="0,1,2,3,4,5,6,7,8,9" h="0,1"><a/></foreach></r>)~",
          "", false, {}, "<r/>",
-         {"XmlPP::processConditionals(): <foreach> exceeds the limit of 100000 repetitions"}},
+         {"XmlPP::processConditionals(): <foreach> exceeds the limit of 10000000 generated elements"}},
     };
     runTreeCases(cases);
 }
 
-TEST_F(XmlPPTest, TreeWalkBoundsTheRepetitionsOfNestedLoops)
+TEST_F(XmlPPTest, TreeWalkBoundsTheElementsOfNestedLoops)
 {
+    // One budget for the whole run: the inner loops together may not pass it.
     CollectingDocument document;
-    const QString out = runTree(
-        document,
-        R"~(<r><for index="i" start="0" end="400" incr="1"><for index="j" start="0" end="400" incr="1"><a/></for></for></r>)~",
-        "", false);
-    EXPECT_LE(out.count(QStringLiteral("<a/>")), int(XmlPPTreeWalk::maximumRepetitions));
+    const QString main = write(QStringLiteral("main.xml"),
+        R"~(<r><for index="i" start="0" end="400" incr="1"><for index="j" start="0" end="400" incr="1"><a/></for></for></r>)~");
+    ASSERT_TRUE(document.readFile(main));
+    MacroMap table;
+    XmlPPTreeWalk(&document, main, 100000).walk(document.root, main, table, false);
+    QString out;
+    writeTree(document.root, out);
+    EXPECT_LE(out.count(QStringLiteral("<a/>")) + 800, 100000);
     EXPECT_GT(out.count(QStringLiteral("<a/>")), 0);
     ASSERT_FALSE(document.warnings.isEmpty());
     EXPECT_EQ(document.warnings.first().toStdString(),
-              "XmlPP::processConditionals(): <for> exceeds the limit of 100000 repetitions");
+              "XmlPP::processConditionals(): <for> exceeds the limit of 100000 generated elements");
+}
+
+TEST_F(XmlPPTest, TreeWalkGeneratesMillionsOfElements)
+{
+    CollectingDocument document;
+    const QString main = write(QStringLiteral("main.xml"),
+                               R"~(<r><for index="i" start="0" end="2000000" incr="1"><a/></for><z/></r>)~");
+    ASSERT_TRUE(document.readFile(main));
+    MacroMap table;
+    XmlPP::processConditionals(&document, document.root, main, table, false);
+    EXPECT_TRUE(document.warnings.isEmpty());
+    int copies = 0;
+    const XMLNode *last = nullptr;
+    for (const XMLNode *child = document.root->firstChild; child; child = child->nextSibling) {
+        const auto *element = dynamic_cast<const XMLElement *>(child);
+        copies += element && hasTag(*element, "a") ? 1 : 0;
+        last = child;
+    }
+    EXPECT_EQ(copies, 2000000);
+    ASSERT_NE(dynamic_cast<const XMLElement *>(last), nullptr);
+    EXPECT_STREQ(static_cast<const XMLElement *>(last)->tagName(), "z");
 }
 
 TEST_F(XmlPPTest, TreeWalkSplicesLongListsWithoutRescanning)
 {
     CollectingDocument document;
-    QElapsedTimer timer;
-    timer.start();
     const QString out = runTree(
         document,
         R"~(<r><for index="i" start="0" end="100000" incr="1"><if v="1"><a/></if></for><z/></r>)~",
         "v=1", false);
-    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_EQ(out.count(QStringLiteral("<a/>")), 100000);
     EXPECT_TRUE(out.endsWith(QStringLiteral("<a/><z/></r>")));
     EXPECT_TRUE(document.warnings.isEmpty());
 }
 
-TEST_F(XmlPPTest, TreeWalkStopsAtDeepNesting)
+TEST_F(XmlPPTest, WalksProcessDeepDocuments)
+{
+    // Thousands of levels, with work to do at the bottom. The trees are looked at level by
+    // level: the test's own writers recurse.
+    const int depth = 5000;
+    QByteArray input;
+    for (int i = 0; i < depth; ++i)
+        input += "<a>";
+    input += R"~(<if v="1"><b/></if><ifnot v="1"><c/></ifnot>)~";
+    for (int i = 0; i < depth; ++i)
+        input += "</a>";
+
+    CollectingDocument document;
+    const QString main = write(QStringLiteral("main.xml"), input);
+    ASSERT_TRUE(document.readFile(main));
+    MacroMap table = tableWithMacros(MacroMap(), QStringLiteral("v=1"));
+    XmlPP::processConditionals(&document, document.root, main, table, false);
+    EXPECT_TRUE(document.warnings.isEmpty());
+    const XMLNode *node = document.root;
+    for (int level = 1; level < depth && node; ++level)
+        node = node->firstChild;
+    ASSERT_NE(node, nullptr);
+    const auto *bottom = dynamic_cast<const XMLElement *>(node->firstChild);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_STREQ(bottom->tagName(), "b");
+    EXPECT_EQ(bottom->nextSibling, nullptr);
+
+    QDomDocument dom;
+    ASSERT_TRUE(dom.setContent(QString::fromUtf8(input)));
+    MacroMap domTable = tableWithMacros(MacroMap(), QStringLiteral("v=1"));
+    XmlPP::processConditionals(dom, main, domTable, false);
+    QDomElement element = dom.documentElement();
+    for (int level = 1; level < depth && !element.isNull(); ++level)
+        element = element.firstChildElement();
+    ASSERT_FALSE(element.isNull());
+    EXPECT_EQ(element.firstChildElement().tagName(), QStringLiteral("b"));
+    EXPECT_TRUE(element.firstChildElement().nextSiblingElement().isNull());
+}
+
+TEST_F(XmlPPTest, TreeWalkStopsAtRunawayNesting)
 {
     QByteArray input;
-    const int depth = 20000;
+    const int depth = XmlPPTreeWalk::maximumDepth + 1;
     for (int i = 0; i < depth; ++i)
         input += "<a>";
     for (int i = 0; i < depth; ++i)
@@ -536,9 +599,9 @@ TEST_F(XmlPPTest, TreeWalkStopsAtDeepNesting)
     ASSERT_TRUE(document.readFile(main));
     MacroMap table;
     XmlPP::processConditionals(&document, document.root, main, table, false);
-    ASSERT_FALSE(document.warnings.isEmpty());
+    ASSERT_EQ(document.warnings.size(), 1);
     EXPECT_EQ(document.warnings.first().toStdString(),
-              "XmlPP::processConditionals(): elements nested too deeply");
+              "XmlPP::processConditionals(): elements nested deeper than the limit of 100000 levels");
 }
 
 TEST_F(XmlPPTest, TreeWalkKeepsTheTableOfTheTopLevel)

@@ -465,6 +465,41 @@ TEST_F(MemoryMapTest, SectionTextsMayBeLinkerExpressions)
     EXPECT_EQ(elementAt(map, ".vectors")->startText(), "__FLASH_segment_start__");
 }
 
+TEST_F(MemoryMapTest, MalformedSectionNumbersFailTheLoadNamingFileAndSection)
+{
+    const struct {
+        const char *name;
+        const char *section;
+        const char *error; // null: loads; otherwise with %1 for the folder
+    } cases[] = {
+        {"start with a bad digit", "start=\"0x1G\"",
+         "%1/placement.xml:3: ProgramSection \".text\": start \"0x1G\": 'G' is not a valid hexadecimal digit"},
+        {"relative start with a bad digit", "start=\"+0x1G\"",
+         "%1/placement.xml:3: ProgramSection \".text\": start \"0x1G\": 'G' is not a valid hexadecimal digit"},
+        {"size with a bad digit", "start=\"+0x10\" size=\"0x1G\"",
+         "%1/placement.xml:3: ProgramSection \".text\": size \"0x1G\": 'G' is not a valid hexadecimal digit"},
+        {"bad octal in a linker expression", "start=\"ALIGN(019)\"",
+         "%1/placement.xml:3: ProgramSection \".text\": start \"019\": '9' is not a valid octal digit"},
+        {"linker expression", "start=\"__FLASH_segment_start__ + 0x10\" size=\"SIZEOF(.init)\"", nullptr},
+        {"linker constants with K and M", "start=\"ORIGIN(FLASH) + 4K\" size=\"0x1M - 64k\"", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("placement.xml"),
+                  QByteArray("<Root>\n  <MemorySegment name=\"FLASH\" start=\"0x1000\">\n"
+                             "    <ProgramSection name=\".text\" ")
+                      + c.section + " />\n  </MemorySegment>\n</Root>\n");
+        MemoryMap map;
+        const bool loaded = map.load(path("placement.xml"), QString(), false);
+        if (!c.error) {
+            EXPECT_TRUE(loaded) << map.errorText;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(QString::fromUtf8(map.errorText), QString::fromUtf8(c.error).arg(dir.path()));
+    }
+}
+
 TEST_F(MemoryMapTest, FindAndCollect)
 {
     MemoryMap m;

@@ -98,12 +98,17 @@ TEST_F(ProjectSystemDependenciesTest, CycleIsReportedAndClosureEnds)
         dependsOn(app, QString::fromLatin1(c.appDependencies));
         dependsOn(lib, QString::fromLatin1(c.libDependencies));
 
-        try {
-            system->buildOrder(app, common);
-            ADD_FAILURE() << "no error reported";
-        } catch (const HException &error) {
-            EXPECT_EQ(error.text(), QString::fromLatin1(c.message));
-        }
+        // Reported through the caller's error path; nothing is thrown, each project comes once.
+        QString error;
+        QStringList order;
+        EXPECT_NO_THROW(order = names(system->buildOrder(app, common, &error)));
+        EXPECT_EQ(error, QString::fromLatin1(c.message));
+        EXPECT_EQ(order.size(), QSet<QString>(order.begin(), order.end()).size()) << "each project once";
+        EXPECT_TRUE(order.contains(QStringLiteral("App")));
+        QString solutionError;
+        EXPECT_NO_THROW(system->buildOrder(solution, common, &solutionError));
+        EXPECT_TRUE(solutionError.startsWith(QStringLiteral("Cyclic project dependency: "))) << solutionError.toStdString();
+        EXPECT_NO_THROW(system->buildOrder(app, common)) << "a caller without an error path";
         const QStringList closure = names(system->dependencyClosure(app, common));
         EXPECT_EQ(closure.first(), QStringLiteral("App"));
         EXPECT_EQ(closure.size(), QSet<QString>(closure.begin(), closure.end()).size()) << "each project once";

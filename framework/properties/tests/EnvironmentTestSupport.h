@@ -3,7 +3,7 @@
 #include "base/ProductIdentity.h"
 #include "preprocessor/XmlPP.h"
 #include "properties/UserDirectories.h"
-#include "shell/StringProvider.h"
+#include "shell/EnvironmentStringProvider.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,30 +21,8 @@
 #include <functional>
 #include <memory>
 
-// Answers the message keys of a settings catalogue file as the IDE's provider does: item name,
-// ".", child tag.
-class CatalogueStringProvider : public StringProvider
-{
-public:
-    explicit CatalogueStringProvider(const QString &fileName)
-    {
-        XmlPP preprocessor;
-        preprocessor.setMacro(QStringLiteral("ATRIUM_NAME"), QString::fromUtf8(productTitle()));
-        if (!preprocessor.processFile(fileName, QString(), true))
-            return;
-        const QDomNodeList items = preprocessor.document.elementsByTagName(QStringLiteral("item"));
-        for (int i = 0; i < items.size(); ++i) {
-            const QDomElement item = items.at(i).toElement();
-            for (QDomElement child = item.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-                m_messages.insert(item.attribute(QStringLiteral("name")) + u'.' + child.tagName(), child.text());
-        }
-    }
-
-    QString message(const QString &key) const override { return m_messages.value(key); }
-
-private:
-    QHash<QString, QString> m_messages;
-};
+// The provider that programs install, over a settings catalogue file.
+using CatalogueStringProvider = EnvironmentStringProvider;
 
 // Points the user folders at a temporary folder for the life of a test.
 class UserFolderScope

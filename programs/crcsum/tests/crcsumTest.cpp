@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStringList>
@@ -256,6 +257,41 @@ TEST_F(Crcsum, RecursiveWalkBuildsPathsFromTheWordGiven)
     const Result plain = run({QStringLiteral("src"), QStringLiteral("top.txt")});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.out, line(QStringLiteral("top.txt"), "top") + "\n");
+}
+
+TEST_F(Crcsum, RecursiveWalkFollowsEachFolderOnce)
+{
+    makeTree();
+    const struct
+    {
+        const char *link;
+        const char *target;
+    } links[] = {
+        {"src/self", "."},
+        {"src/deep/up", ".."},
+        {"src/deep/top", "../.."},
+        {"src/again", "deep"},
+    };
+    for (const auto &l : links)
+        ASSERT_EQ(::symlink(l.target, QFile::encodeName(dir.filePath(QString::fromUtf8(l.link))).constData()), 0);
+
+    for (const char *word : {"src", "."}) {
+        SCOPED_TRACE(word);
+        const Result r = run({QStringLiteral("-recursive"), QString::fromUtf8(word)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // Every real file once, under whichever name the walk reached it first.
+        QSet<QString> files;
+        int lines = 0;
+        for (const QByteArray &text : r.out.split('\n')) {
+            if (text.isEmpty())
+                continue;
+            ++lines;
+            files.insert(QFileInfo(dir.filePath(QString::fromUtf8(text.mid(10)))).canonicalFilePath());
+        }
+        // From either word the four files, top.txt through the link "top" from src.
+        EXPECT_EQ(lines, 4) << r.out.toStdString();
+        EXPECT_EQ(files.size(), lines) << r.out.toStdString();
+    }
 }
 
 TEST_F(Crcsum, IgnorePatternsMatchWholePathsAcrossSlashes)
