@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class CodeTemplateTarget;
+class ProjectElement;
+class ProjectSystem;
 class QMenu;
 class SessionOpenFile;
 class WindowGroup;
@@ -77,6 +79,9 @@ public:
     // a record opens; the session file fills and reads the rest.
     virtual void describeEditor(QWidget *editor, SessionOpenFile &record) const;
     virtual QWidget *openSessionFile(const SessionOpenFile &record, const QString &path, WindowGroup *group);
+    // The active project and the project system it belongs to; none without a solution.
+    virtual ProjectElement *activeProjectElement() const { return nullptr; }
+    virtual ProjectSystem *projectSystem() const { return nullptr; }
     // Takes the restored active project and build configuration into use.
     virtual void applySessionProperties();
 

@@ -69,6 +69,7 @@ VariableView::VariableView(QWidget *parent, int flags)
     radix->setExclusive(true);
     for (const char *text : {"Binary", "Octal", "Decimal", "Hexadecimal", "Unsigned", "Character"}) {
         auto *action = new AtriumAction(this);
+        action->setText(QString::fromLatin1(text));
         action->setMenuText(QString::fromLatin1(text));
         action->setCheckable(true);
         radix->addAction(action);
@@ -77,12 +78,14 @@ VariableView::VariableView(QWidget *parent, int flags)
     auto *display = new QActionGroup(this);
     for (const char *text : {"String", "Array", "Value", "List"}) {
         auto *action = new AtriumAction(this);
+        action->setText(QString::fromLatin1(text));
         action->setMenuText(QString::fromLatin1(text));
         action->setCheckable(true);
         display->addAction(action);
         m_actions.append(action);
     }
     auto *deleteAll = new AtriumAction(this);
+    deleteAll->setText(QStringLiteral("Delete All Watches"));
     deleteAll->setMenuText(QStringLiteral("Delete All Watches"));
     m_actions.append(deleteAll);
 }

@@ -5,6 +5,7 @@
 #include "shell/CommandContext.h"
 #include "shell/DeferredAtriumAction.h"
 #include "shell/DropdownAction.h"
+#include "shell/FluentAction.h"
 #include "shell/FluentPanel.h"
 #include "shell/FluentRibbon.h"
 #include "shell/MultiAction.h"
@@ -456,3 +457,24 @@ TEST(RibbonTest, PanelsStackButtonsAndDrawTheirFrame)
 }
 
 #include "CommandObjectTest.moc"
+
+TEST(RibbonTest, FluentActionsMakePanelButtonsAndFollowTheirState)
+{
+    FluentRibbon ribbon;
+    auto *panel = new FluentPanel(QStringLiteral("Panel"), &ribbon);
+    FluentAction action(QStringLiteral("Run"), QStringLiteral("&Run%1"), QKeySequence(), &ribbon, "FluentRun");
+    EXPECT_EQ(action.QAction::text(), QStringLiteral("&Run"));
+    action.setTextArgument(QStringLiteral("A&B"));
+    EXPECT_EQ(action.QAction::text(), QStringLiteral("&Run A&B"));
+    ASSERT_TRUE(action.addTo(panel));
+    ASSERT_TRUE(action.addToPanel(panel));
+    ASSERT_EQ(action.toolButtons().size(), 2);
+    EXPECT_EQ(action.toolButtons().at(0)->size(), QSize(22, 22));
+    EXPECT_EQ(action.toolButtons().at(1)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QSignalSpy runs(&action, &Q3Action::activated);
+    action.toolButtons().at(0)->click();
+    EXPECT_EQ(runs.count(), 1);
+    action.setEnabled(false);
+    EXPECT_FALSE(action.toolButtons().at(1)->isEnabled());
+    EXPECT_EQ(GUIBuilder::findObject(QStringLiteral("FluentRun")), nullptr);
+}

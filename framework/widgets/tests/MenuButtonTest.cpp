@@ -73,7 +73,7 @@ TEST(PopupMenuTest, ControlKeyShowsMenuSuffixesOnce)
 {
     AtriumAction action;
     action.setMenuText(QStringLiteral("Build"));
-    action.setMenuSuffix(QStringLiteral("F7"));
+    action.setBadge(QStringLiteral("F7"));
     EXPECT_EQ(action.menuText(), QStringLiteral("Build\u21E5F7"));
     controlKeyMode(true);
     controlKeyMode(true);
@@ -170,7 +170,7 @@ TEST(DropdownActionTest, MenusAndEnabledStateReachEveryButton)
 {
     QMainWindow window;
     Q3ToolBar toolBar(&window, "tools");
-    DropdownAction action(&window, "run", true, 0);
+    DropdownAction action(&window, nullptr, "run", false, true, 0);
     action.setText(QStringLiteral("Run"));
     ASSERT_TRUE(action.addTo(&toolBar));
     QWidget outside;

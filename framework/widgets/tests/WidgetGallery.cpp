@@ -354,7 +354,7 @@ void menus()
 
     QMainWindow window;
     AtriumToolBar toolBar(&window, "gallery-toolbar");
-    DropdownAction run(&window, "run", false, 0);
+    DropdownAction run(&window, nullptr, "run", false, false, 0);
     run.setText(QStringLiteral("Run"));
     run.setIcon(embeddedIcon(EmbeddedImage::TitleButton2));
     QMenu runMenu;
