@@ -1,6 +1,7 @@
 #include "shell/GUIBuilder.h"
 
 #include "base/ProductIdentity.h"
+#include "base/TraceLog.h"
 #include "preprocessor/XmlPP.h"
 #include "properties/ConfigurationFile.h"
 #include "properties/PropertyClassList.h"
@@ -11,6 +12,7 @@
 #include "widgets/qt3/Q3PopupMenu.h"
 
 #include <QDomElement>
+#include <QFileInfo>
 #include <QHash>
 #include <QMenuBar>
 
@@ -150,6 +152,22 @@ bool GUIBuilder::loadDefinition(const QString &path, int)
 bool GUIBuilder::loadKeyboardScheme(const QString &path, int)
 {
     return loadKeyScheme(path);
+}
+
+bool GUIBuilder::loadStartupKeyScheme(const QString &userFile, const QString &installedFile)
+{
+    if (QFileInfo::exists(userFile)) {
+        if (loadKeyScheme(userFile))
+            return true;
+        // A broken user file must not keep the IDE from starting: the installed scheme stands in.
+        if (traceMask & 2u)
+            traceLog("warning", TraceLineEnd, "%s",
+                     QStringLiteral("GUIBuilder::loadKeyScheme(): '%1' can't be read or isn't valid XML; using '%2'")
+                         .arg(userFile, installedFile)
+                         .toUtf8()
+                         .constData());
+    }
+    return loadKeyScheme(installedFile);
 }
 
 void GUIBuilder::registerObject(QObject *object)

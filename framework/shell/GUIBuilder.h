@@ -49,6 +49,10 @@ public:
     bool loadKeyScheme(const QString &path);
     bool loadDefinition(const QString &path, int flag = 1);
     bool loadKeyboardScheme(const QString &path, int flag = 1);
+    // The start-up's key scheme: the user's file when it exists and reads, else the installed
+    // one (a user file that does not read is reported as a warning and passed over). False when
+    // the scheme that counts cannot be read.
+    bool loadStartupKeyScheme(const QString &userFile, const QString &installedFile);
 
     QString lookupText(const QString &key) const;
     const QMap<QString, QString> &catalogue() const { return m_catalogue; }

@@ -360,3 +360,40 @@ TEST(ActionTableTest, CrashTestPairOnlyOnRequest)
     EXPECT_EQ(table.actions().size(), 468);
     EXPECT_EQ(table.actions().last(), table.crashTest2());
 }
+
+TEST(KeySchemeTest, AnInvalidUserSchemeFallsBackToTheInstalledOne)
+{
+    QTemporaryDir folder;
+    const QString user = folder.filePath(QStringLiteral("user.xml"));
+    const QString installed = folder.filePath(QStringLiteral("installed.xml"));
+    auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(installed, "<keyboard><keyscheme><item name=\"Go\"><key>F5</key></item></keyscheme></keyboard>");
+    const struct {
+        const char *userText;
+        const char *key;
+        bool warned;
+    } cases[] = {
+        {nullptr, "F5", false},
+        {"<keyboard><keyscheme><item name=\"Go\"><key>F6</key></item></keyscheme></keyboard>", "F6", false},
+        {"<keyboard><keyscheme><item name=\"Go\">", "F5", true},
+        {"", "F5", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.userText ? c.userText : "no user file");
+        QFile::remove(user);
+        if (c.userText)
+            write(user, c.userText);
+        BuilderScope scope;
+        CapturedTrace trace(2u);
+        EXPECT_TRUE(scope.builder.loadStartupKeyScheme(user, installed));
+        const std::string report = trace.finish();
+        EXPECT_EQ(scope.builder.lookupText(QStringLiteral("Go.key")), QString::fromLatin1(c.key));
+        EXPECT_EQ(report.rfind("warning: GUIBuilder::loadKeyScheme(): '", 0) == 0, c.warned) << report;
+    }
+    BuilderScope scope;
+    EXPECT_FALSE(scope.builder.loadStartupKeyScheme(user, folder.filePath(QStringLiteral("absent.xml"))));
+}
