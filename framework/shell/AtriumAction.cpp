@@ -251,17 +251,17 @@ void AtriumAction::setSecondaryAccel(const QKeySequence &key)
             accelerator->removeItem(m_secondaryItem);
         m_secondaryItem = 0;
         if (!key.isEmpty()) {
-            // Identifier 0 means "no item", so items start at 1.
-            int id = accelerator->insertItem(key, -1);
-            if (id == 0) {
-                accelerator->removeItem(0);
-                id = accelerator->insertItem(key, 1 + accelerator->count());
+            // Identifiers are never reused (an insertion with a used one would replace that
+            // item), and 0 means "no item".
+            static int nextIdentifier = 1;
+            m_secondaryItem = accelerator->insertItem(key, nextIdentifier++);
+            if (m_connectedAccelerator != accelerator) {
+                m_connectedAccelerator = accelerator.data();
+                connect(accelerator.data(), &Q3Accel::activated, this, [this](int fired) {
+                    if (m_secondaryItem != 0 && fired == m_secondaryItem)
+                        activate();
+                });
             }
-            m_secondaryItem = id;
-            connect(accelerator.data(), &Q3Accel::activated, this, [this, id](int fired) {
-                if (fired == id && m_secondaryItem == id)
-                    activate();
-            });
         }
     }
     m_secondaryKey = key;

@@ -101,6 +101,7 @@ private:
     QString m_template;
     QString m_argument;
     int m_secondaryItem = 0;
+    QPointer<QObject> m_connectedAccelerator;
     int m_userTag = -1;
     bool m_focusWindow = false;
     QKeySequence m_secondaryKey;

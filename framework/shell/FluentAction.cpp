@@ -88,7 +88,8 @@ void FluentAction::setSecondaryAccel(const QKeySequence &key)
             accelerator->removeItem(m_secondaryItem);
         m_secondaryItem = 0;
         if (!key.isEmpty()) {
-            const int id = accelerator->insertItem(key, 1 + accelerator->count() + 1000);
+            static int nextIdentifier = 1;
+            const int id = accelerator->insertItem(key, nextIdentifier++);
             m_secondaryItem = id;
             connect(accelerator.data(), &Q3Accel::activated, this, [this, id](int fired) {
                 if (fired == id && m_secondaryItem == id)

@@ -478,3 +478,27 @@ TEST(RibbonTest, FluentActionsMakePanelButtonsAndFollowTheirState)
     EXPECT_FALSE(action.toolButtons().at(1)->isEnabled());
     EXPECT_EQ(GUIBuilder::findObject(QStringLiteral("FluentRun")), nullptr);
 }
+
+TEST(CommandObjectTest, SecondaryKeysRunTheirOwnCommandOnly)
+{
+    QWidget window;
+    AtriumAction first(&window, "FirstSecondary");
+    AtriumAction second(&window, "SecondSecondary");
+    first.setSecondaryAccel(QKeySequence(QStringLiteral("Ctrl+Alt+1")));
+    second.setSecondaryAccel(QKeySequence(QStringLiteral("Ctrl+Alt+2")));
+    first.setSecondaryAccel(QKeySequence(QStringLiteral("Ctrl+Alt+3")));
+    first.setSecondaryAccel(QKeySequence(QStringLiteral("Ctrl+Alt+4")));
+    QSignalSpy firstRuns(&first, &Q3Action::activated);
+    QSignalSpy secondRuns(&second, &Q3Action::activated);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(secondRuns.count(), 1);
+    EXPECT_EQ(firstRuns.count(), 1);
+    second.setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(secondRuns.count(), 1);
+}
