@@ -301,9 +301,9 @@ void AtriumAction::setEnabled(bool enabled)
 QList<QToolButton *> AtriumAction::toolButtons() const
 {
     QList<QToolButton *> alive;
-    for (const QPointer<QToolButton> &button : m_buttons)
-        if (button)
-            alive.append(button.data());
+    for (const QPointer<QObject> &button : m_buttons)
+        if (auto *aliveButton = qobject_cast<QToolButton *>(button.data()))
+            alive.append(aliveButton);
     return alive;
 }
 
@@ -444,7 +444,7 @@ void AtriumAction::toolToggled(bool on)
         setOn(on);
 }
 
-void AtriumAction::objectDestroyed(QObject *)
+void AtriumAction::objectDestroyed(QObject *object)
 {
-    m_buttons.removeAll(QPointer<QToolButton>());
+    m_buttons.removeIf([object](const QPointer<QObject> &button) { return !button || button.data() == object; });
 }

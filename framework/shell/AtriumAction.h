@@ -105,8 +105,9 @@ private:
     int m_userTag = -1;
     bool m_focusWindow = false;
     QKeySequence m_secondaryKey;
-    // Guarded: a button leaves on destroyed(), after Qt has already cleared its guard.
-    QList<QPointer<QToolButton>> m_buttons;
+    // Guarded as plain objects: a widget announces its destruction while its guards still
+    // hold it, and only an object guard can be read then without a wrong-type cast.
+    QList<QPointer<QObject>> m_buttons;
     QString m_badge;
     QString m_text;
     QString m_shownMenuText;

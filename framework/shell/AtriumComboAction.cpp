@@ -48,9 +48,9 @@ void AtriumComboAction::makeMaster()
 QList<AtriumComboBox *> AtriumComboAction::comboBoxes() const
 {
     QList<AtriumComboBox *> alive;
-    for (const QPointer<AtriumComboBox> &combo : m_combos)
-        if (combo)
-            alive.append(combo.data());
+    for (const QPointer<QObject> &combo : m_combos)
+        if (auto *aliveCombo = qobject_cast<AtriumComboBox *>(combo.data()))
+            alive.append(aliveCombo);
     return alive;
 }
 
@@ -153,5 +153,6 @@ void AtriumComboAction::setBadge(const QString &text, const PaletteColor &colors
 
 void AtriumComboAction::comboDestroyed()
 {
-    m_combos.removeAll(QPointer<AtriumComboBox>());
+    QObject *gone = sender();
+    m_combos.removeIf([gone](const QPointer<QObject> &combo) { return !combo || combo.data() == gone; });
 }

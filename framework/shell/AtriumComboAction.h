@@ -54,7 +54,7 @@ signals:
 private:
     void makeMaster();
 
-    QList<QPointer<AtriumComboBox>> m_combos;
+    QList<QPointer<QObject>> m_combos;
     std::unique_ptr<AtriumComboBox> m_master;
     int m_stretch = 100;
     int m_minimumWidth = 220;

@@ -30,9 +30,9 @@ DropdownAction::DropdownAction(QObject *parent, QMenu *menu, const char *name, b
 QList<QToolButton *> DropdownAction::buttons() const
 {
     QList<QToolButton *> alive;
-    for (const QPointer<QToolButton> &button : m_buttons)
-        if (button)
-            alive.append(button.data());
+    for (const QPointer<QObject> &button : m_buttons)
+        if (auto *aliveButton = qobject_cast<QToolButton *>(button.data()))
+            alive.append(aliveButton);
     return alive;
 }
 

@@ -41,5 +41,5 @@ private:
     bool m_popupOnClick = false;
     int m_popupDelay = 0;
     QPointer<QMenu> m_menu;
-    QList<QPointer<QToolButton>> m_buttons;
+    QList<QPointer<QObject>> m_buttons;
 };

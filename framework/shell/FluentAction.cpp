@@ -120,9 +120,9 @@ void FluentAction::setEnabled(bool enabled)
 QList<QToolButton *> FluentAction::toolButtons() const
 {
     QList<QToolButton *> alive;
-    for (const QPointer<QToolButton> &button : m_buttons)
-        if (button)
-            alive.append(button.data());
+    for (const QPointer<QObject> &button : m_buttons)
+        if (auto *aliveButton = qobject_cast<QToolButton *>(button.data()))
+            alive.append(aliveButton);
     return alive;
 }
 
@@ -191,7 +191,7 @@ void FluentAction::toolToggled(bool on)
         setOn(on);
 }
 
-void FluentAction::objectDestroyed(QObject *)
+void FluentAction::objectDestroyed(QObject *object)
 {
-    m_buttons.removeAll(QPointer<QToolButton>());
+    m_buttons.removeIf([object](const QPointer<QObject> &button) { return !button || button.data() == object; });
 }

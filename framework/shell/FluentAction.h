@@ -58,5 +58,5 @@ private:
     int m_secondaryItem = 0;
     int m_userTag = -1;
     QKeySequence m_secondaryKey;
-    QList<QPointer<QToolButton>> m_buttons;
+    QList<QPointer<QObject>> m_buttons;
 };
