@@ -222,19 +222,35 @@ TEST(DefinitionElementsTest, PlacementErrorsNameTheirTarget)
         EXPECT_EQ(trace.finish(), std::string(c.report));
         delete named;
     }
-    BuilderScope scope;
-    ASSERT_TRUE(scope.loadDefinitionText(wrapped(QStringLiteral("<item name=\"NamedWidget\"/>"))));
-    auto *named = new QLabel;
-    registerNamedWidget(named, QStringLiteral("NamedWidget"));
-    auto *target = new QWidget;
-    CapturedTrace trace(1u);
-    scope.builder.iterateAndPopulate(target, scope.builder.findDefinition(scope.builder.definition().firstChild(),
-                                                                           QStringLiteral("Test"))
-                                                 .firstChild());
-    EXPECT_EQ(trace.finish(), std::string("error: GUIBuilder::iterateAndPopulate(): adding a widget to an object which "
-                                          "isn't a popup menu, menu bar, nor toolbar.\n"));
-    delete target;
-    delete named;
+    // A plain widget takes none of these; each is reported and the walk goes on.
+    const struct {
+        const char *body;
+        const char *report;
+    } bare[] = {
+        {"<item name=\"NamedWidget\"/>",
+         "error: GUIBuilder::iterateAndPopulate(): adding a widget to an object which isn't a popup menu, menu bar, "
+         "nor toolbar.\n"},
+        {"<separator/><stretch/>",
+         "error: GUIBuilder::iterateAndPopulate(): bad widget for separator\n"
+         "error: GUIBuilder::iterateAndPopulate(): bad widget for stretch\n"},
+        {"<space width=\"10\"/>", "error: GUIBuilder::iterateAndPopulate(): bad widget for space\n"},
+    };
+    for (const auto &c : bare) {
+        SCOPED_TRACE(c.body);
+        BuilderScope scope;
+        ASSERT_TRUE(scope.loadDefinitionText(wrapped(QString::fromLatin1(c.body))));
+        auto *named = new QLabel;
+        registerNamedWidget(named, QStringLiteral("NamedWidget"));
+        auto *target = new QWidget;
+        CapturedTrace trace(1u);
+        scope.builder.iterateAndPopulate(
+            target,
+            scope.builder.findDefinition(scope.builder.definition().firstChild(), QStringLiteral("Test")).firstChild());
+        EXPECT_EQ(trace.finish(), std::string(c.report));
+        EXPECT_TRUE(target->children().isEmpty());
+        delete target;
+        delete named;
+    }
 }
 
 TEST(DefinitionElementsTest, MenusAreFilledFromTheirDefinitionsAndInserted)
