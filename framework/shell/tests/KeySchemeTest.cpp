@@ -263,7 +263,7 @@ TEST(KeyboardShortcutsWidgetTest, ChangedKeysAreSavedWhenThePageGoes)
     QTemporaryDir root;
     setRootUserDirectory(root.path());
     CommandOwner owner;
-    owner.add("Saved", "F6");
+    AtriumAction *saved = owner.add("Saved", "F6");
     {
         KeyboardShortcutsWidget page;
         page.initializeWidget();
@@ -279,6 +279,21 @@ TEST(KeyboardShortcutsWidgetTest, ChangedKeysAreSavedWhenThePageGoes)
     KeyMap map;
     ASSERT_TRUE(Actions::readKeyScheme(userKeyboardFile(), map));
     EXPECT_EQ(map.value(QStringLiteral("Saved.primary")), QKeySequence(QStringLiteral("F6")));
+    // A user folder that cannot take the file: the keys stay in force and the log says so.
+    QTemporaryDir blocked;
+    setRootUserDirectory(blocked.path());
+    ASSERT_TRUE(QDir().mkpath(userKeyboardFile()));
+    CapturedTrace trace(2u);
+    {
+        KeyboardShortcutsWidget page;
+        page.initializeWidget();
+        page.modified = true;
+    }
+    const std::string report = trace.finish();
+    EXPECT_EQ(report.rfind("warning: KeyboardShortcutsWidget: can't write '", 0), 0u) << report;
+    EXPECT_TRUE(QFileInfo(userKeyboardFile()).isDir());
+    EXPECT_EQ(saved->accel(), QKeySequence(QStringLiteral("F6")));
+    setRootUserDirectory(QString());
 }
 
 TEST(KeyboardMapTest, ListsEveryShortcutAndReportsEscapedTexts)
