@@ -13,10 +13,12 @@
 #include "widgets/MenuWidget.h"
 #include "widgets/WidgetStrip.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -401,4 +403,19 @@ TEST(GUIBuilderTest, SchemesFillTheCatalogue)
     EXPECT_TRUE(builder.lookupText(QStringLiteral("B.text")).isNull());
     EXPECT_TRUE(builder.lookupText(QStringLiteral("C.text")).isNull());
     EXPECT_TRUE(builder.lookupText(QStringLiteral("D.text")).isNull());
+    // The key scheme goes on top: its entries win and keep their macro references as written.
+    QTemporaryDir folder;
+    QFile keys(folder.filePath(QStringLiteral("keyboard.xml")));
+    ASSERT_TRUE(keys.open(QIODevice::WriteOnly));
+    keys.write("<keyboard><keyscheme name=\"Default\"><item name=\"A\"><text>$(OWNER)</text><key>F2</key></item>"
+               "</keyscheme></keyboard>");
+    keys.close();
+    ASSERT_TRUE(scope.builder.loadKeyScheme(keys.fileName()));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.text")), QStringLiteral("$(OWNER)"));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.key")), QStringLiteral("F2"));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.menu")), QStringLiteral("Velkor x"));
+    // A file that does not read changes nothing.
+    EXPECT_FALSE(scope.builder.loadKeyScheme(folder.filePath(QStringLiteral("absent.xml"))));
+    EXPECT_FALSE(scope.builder.loadMessageScheme(folder.filePath(QStringLiteral("absent.xml"))));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.key")), QStringLiteral("F2"));
 }
