@@ -419,3 +419,18 @@ TEST(GUIBuilderTest, SchemesFillTheCatalogue)
     EXPECT_FALSE(scope.builder.loadMessageScheme(folder.filePath(QStringLiteral("absent.xml"))));
     EXPECT_EQ(builder.lookupText(QStringLiteral("A.key")), QStringLiteral("F2"));
 }
+
+TEST(GUIBuilderTest, TrimmingTakesOnlySpacesAndNewlines)
+{
+    const struct {
+        const char *text;
+        const char *trimmed;
+    } cases[] = {
+        {" \n \nname\n \n", "name"}, {"\tname ", "\tname"}, {" name\t", "name\t"}, {"a b\nc", "a b\nc"},
+        {"\r\nname\r\n", "\r\nname\r"}, {" \n\n ", ""}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(trimSpacesAndNewlines(QString::fromLatin1(c.text)), QString::fromLatin1(c.trimmed));
+    }
+}
