@@ -212,6 +212,29 @@ TEST(KeyMapTest, ConflictsArePrefixesChordByChord)
     EXPECT_EQ(Actions::conflictingActions(QKeySequence(QStringLiteral("Ctrl+K")), true).size(), 1);
 }
 
+namespace {
+
+// Clicks the button of that text in the next modal dialog once it has opened.
+void answerNextDialog(const QString &button)
+{
+    QTimer::singleShot(0, [button] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            answerNextDialog(button);
+            return;
+        }
+        for (QPushButton *push : modal->findChildren<QPushButton *>())
+            if (push->text() == button) {
+                push->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        modal->close();
+    });
+}
+
+} // namespace
+
 TEST(KeyboardShortcutsWidgetTest, AssignRemoveAndFilter)
 {
     CommandOwner owner;
@@ -258,6 +281,15 @@ TEST(KeyboardShortcutsWidgetTest, AssignRemoveAndFilter)
     page.applyFilter(QString());
     EXPECT_FALSE(list->item(0)->isHidden());
     EXPECT_TRUE(page.canLeave());
+    // A captured sequence not yet assigned: No keeps the page and the capture, Yes drops it.
+    page.captureField()->setText(QStringLiteral("F11"));
+    ASSERT_TRUE(page.assignButton()->isEnabled());
+    answerNextDialog(QStringLiteral("&No"));
+    EXPECT_FALSE(page.canLeave());
+    EXPECT_EQ(page.captureField()->text(), QStringLiteral("F11"));
+    answerNextDialog(QStringLiteral("&Yes"));
+    EXPECT_TRUE(page.canLeave());
+    EXPECT_TRUE(page.captureField()->text().isEmpty());
     page.modified = false;
 }
 
@@ -297,25 +329,6 @@ TEST(KeyboardShortcutsWidgetTest, ChangedKeysAreSavedWhenThePageGoes)
     EXPECT_TRUE(QFileInfo(userKeyboardFile()).isDir());
     EXPECT_EQ(saved->accel(), QKeySequence(QStringLiteral("F6")));
     setRootUserDirectory(QString());
-}
-
-// Clicks the button of that text in the next modal dialog once it has opened.
-void answerNextDialog(const QString &button)
-{
-    QTimer::singleShot(0, [button] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            answerNextDialog(button);
-            return;
-        }
-        for (QPushButton *push : modal->findChildren<QPushButton *>())
-            if (push->text() == button) {
-                push->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << button.toStdString();
-        modal->close();
-    });
 }
 
 TEST(KeyboardShortcutsWidgetTest, ResetBringsBackTheInstalledKeys)
