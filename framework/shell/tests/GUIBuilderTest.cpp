@@ -5,6 +5,7 @@
 #include "shell/FluentPanel.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
+#include "shell/KeyboardMapDialog.h"
 #include "shell/MeridixArgParse.h"
 #include "shell/MultiAction.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -12,6 +13,8 @@
 #include "widgets/AtriumToolBar.h"
 #include "widgets/MenuWidget.h"
 #include "widgets/WidgetStrip.h"
+#include "widgets/AtriumListView.h"
+#include "widgets/qt3/Q3ListViewItem.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -126,6 +129,31 @@ TEST_F(InstalledDefinitionTest, CommandsTakeTextsKeysAndMenuPathsFromTheDefiniti
     EXPECT_EQ(builder.menuPath(table->action(QStringLiteral("Debug.StepOver"))), QStringLiteral("Debug > Step Over"));
     EXPECT_EQ(table->action(QStringLiteral("OpenAtriumDirectory"))->menuText(),
               QStringLiteral("Open &Installation Folder $(AtriumDir)"));
+}
+
+TEST_F(InstalledDefinitionTest, KeyboardMapShowsMenuPathsAndEveryKey)
+{
+    ASSERT_TRUE(builder.buildWidget(window->menuBar(), QStringLiteral("MainMenu")));
+    KeyboardMapDialog dialog(window.get());
+    QStringList open;
+    QStringList copy;
+    int rows = 0;
+    for (Q3ListViewItem *row = dialog.listView()->firstChild(); row; row = row->nextSibling(), ++rows) {
+        const QString line = row->text(1) + QLatin1Char('|') + row->text(2);
+        if (row->text(0) == QLatin1String("  FileOpenFile"))
+            open << line;
+        if (row->text(0) == QLatin1String("  EditCopy"))
+            copy << line;
+    }
+    EXPECT_EQ(open, QStringList{QStringLiteral("File > Open File|") + QKeySequence(QStringLiteral("Ctrl+O")).toString(QKeySequence::NativeText)});
+    copy.sort();
+    EXPECT_EQ(copy.size(), 2);
+    // One row per key of every command the window holds; group members are the groups' children.
+    int expected = 0;
+    for (AtriumAction *command : table->actions())
+        if (command->parent() == window.get())
+            expected += command->secondaryAccel().isEmpty() ? 1 : 2;
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(InstalledDefinitionTest, RibbonPanelsStackAndRowTheirButtons)
