@@ -54,10 +54,24 @@ void WidgetStrip::addItem(QLayoutItem *item)
     m_row->addItem(item);
 }
 
+void WidgetStrip::addRow()
+{
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_row->setAlignment(Qt::AlignLeft);
+    m_outer->addLayout(m_row);
+}
+
 void WidgetStrip::clear()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (int index = 0; index < m_outer->count(); ++index) {
+        QLayout *row = m_outer->itemAt(index)->layout();
+        if (!row)
+            continue;
+        while (QLayoutItem *item = row->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
     }
 }

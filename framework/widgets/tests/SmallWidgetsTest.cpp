@@ -35,6 +35,7 @@
 #include "widgets/WidgetSeparator.h"
 #include "widgets/WidgetStrip.h"
 #include "widgets/WindowGroup.h"
+#include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListBox.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
@@ -182,7 +183,7 @@ TEST(WidgetStackTest, RaiseRulesAndDeletion)
 
 TEST(DisclosureTest, RevealConcealSignalsAndAccelerator)
 {
-    DisclosureWidget header(nullptr, nullptr, QStringLiteral("&Options"));
+    DisclosureWidget header(QStringLiteral("&Options"), nullptr);
     QWidget managed;
     header.addWidget(&managed);
     header.addWidget(&managed);
@@ -202,7 +203,7 @@ TEST(DisclosureTest, RevealConcealSignalsAndAccelerator)
     EXPECT_TRUE(header.isConcealed());
     EXPECT_TRUE(managed.isHidden());
 
-    DisclosurePanel panel(nullptr, nullptr, QStringLiteral("Macros"));
+    DisclosurePanel panel(QStringLiteral("Macros"), nullptr);
     panel.reveal();
     EXPECT_FALSE(panel.contents()->isHidden());
     panel.conceal();
@@ -651,7 +652,7 @@ TEST(FontTest, RecentFamiliesStayUniqueAndCapped)
 
 TEST(FontTest, DialogIgnoresSizesThatAreNotIntegers)
 {
-    FontDialog dialog(nullptr, nullptr, true);
+    FontDialog dialog(false, nullptr, nullptr, true);
     ASSERT_GT(dialog.familyList()->count(), 0);
     dialog.sizeEdit()->setText(QStringLiteral("11"));
     EXPECT_EQ(dialog.currentFont().pointSize(), 11);
@@ -689,7 +690,7 @@ TEST(PrintTest, PagePreviewFitsThePage)
     EXPECT_EQ(pageSizeName(30), QStringLiteral("Custom"));
     EXPECT_EQ(pageSizeName(99), QStringLiteral("Unknown"));
     EXPECT_EQ(paperSourceName(9), QStringLiteral("Large format"));
-    PageSetupDialog dialog(nullptr, nullptr, 15, 15, 15, 15, 0, 0);
+    PageSetupDialog dialog(nullptr, nullptr);
     dialog.setPageSize(8);
     EXPECT_EQ(dialog.paperSizeCombo()->currentIndex(), 0);
     EXPECT_EQ(dialog.pageSize(), 8);
