@@ -122,13 +122,17 @@ NewProjectDialog::NewProjectDialog(QWidget *parent, ProjectTemplates *templates,
         m_list->setAllColumnsShowFocus(true);
         box->addWidget(m_list, 100);
         box->addSpacing(8);
-        box->addWidget(new QLabel(QStringLiteral("&Name:"), m_templatePage));
+        auto *nameLabel = new QLabel(QStringLiteral("&Name:"), m_templatePage);
+        box->addWidget(nameLabel);
         m_name = new AtriumLineEdit(m_templatePage, "new-project-name:flat");
+        nameLabel->setBuddy(m_name);
         m_name->setValidator(new FileNameValidator(m_name));
         box->addWidget(m_name);
         box->addSpacing(4);
-        box->addWidget(new QLabel(QStringLiteral("&Location:"), m_templatePage));
+        auto *locationLabel = new QLabel(QStringLiteral("&Location:"), m_templatePage);
+        box->addWidget(locationLabel);
         m_location = new FileSelectorComboBox(FileSelectorComboBox::Directory, m_templatePage, "new-project-location:flat");
+        locationLabel->setBuddy(m_location->lineEdit());
         box->addWidget(m_location);
         m_hint = new QLabel(QStringLiteral("More project templates come with support packages: "
                                            "<a href=\"open-package-manager\">open the package manager</a>."),

@@ -1,3 +1,4 @@
+#include "projectui/CMakeListsDialog.h"
 #include "projectui/DTSEditDialog.h"
 #include "projectui/DeviceTreeOverlay.h"
 #include "testsupport/QStringPrinter.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -219,6 +221,30 @@ TEST_F(OverlayFileTest, AFailedWriteKeepsTheOldFileAndAMissingTreeDoesNothing)
 
     tree = folder.filePath(QStringLiteral("missing.dts"));
     EXPECT_FALSE(editDeviceTreeOverlay(nullptr, tree, overlay));
+}
+
+TEST(CMakeListsDialogTest, AcceptedTextsReplaceTheListsAndCancelKeepsThem)
+{
+    QStringList defines{QStringLiteral("    NDEBUG")};
+    QStringList includes{QStringLiteral("    inc"), QStringLiteral("    src")};
+    QStringList options;
+    const auto run = [&](const QString &definesText, bool accept) {
+        QTimer::singleShot(0, [definesText, accept] {
+            auto *dialog = qobject_cast<CMakeListsDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->includeDirectoriesEdit()->toPlainText(), QStringLiteral("    inc\n    src"));
+            dialog->definesEdit()->setPlainText(definesText);
+            dialog->optionsEdit()->clear();
+            accept ? dialog->accept() : dialog->reject();
+        });
+        return editCMakeListsOptions(nullptr, &defines, &includes, &options);
+    };
+    EXPECT_FALSE(run(QStringLiteral("CHANGED"), false));
+    EXPECT_EQ(defines, QStringList{QStringLiteral("    NDEBUG")});
+    EXPECT_TRUE(run(QStringLiteral("A=1\n\n   \nB\n"), true));
+    EXPECT_EQ(defines, (QStringList{"A=1", "   ", "B"})) << "blank lines go, lines of spaces stay";
+    EXPECT_TRUE(options.isEmpty());
+    EXPECT_EQ(includes.size(), 2);
 }
 
 } // namespace

@@ -303,13 +303,22 @@ TEST(PropertyListViewTest, ReadOnlyRowsGetNoEditors)
     PropertyClass fixed(QStringLiteral("f"), PropertyClass::String, QString(), QStringLiteral("G"),
                         QStringLiteral("Fixed"), QString(), QString(), 0);
     fixed.setReadOnly(true);
+    PropertyClass free(QStringLiteral("w"), PropertyClass::String, QString(), QStringLiteral("G"),
+                       QStringLiteral("Free"), QString(), QString(), 0);
     SimplePropertyValue value(&fixed, QStringLiteral("x"));
+    SimplePropertyValue writable(&free, QStringLiteral("y"));
+    writable.setReadOnly(false);
     PropertyListView view;
     view.show();
-    view.populate({&value});
+    view.populate({&value, &writable});
     view.setCurrentItem(view.itemForClass(&fixed));
     EXPECT_EQ(view.itemForClass(&fixed)->editor(), nullptr);
     EXPECT_EQ(view.itemForClass(&fixed)->editButton(), nullptr);
+    view.itemForClass(&fixed)->setValue(QStringLiteral("changed"));
+    EXPECT_EQ(value.value(), QStringLiteral("x"));
+    view.setCurrentItem(view.itemForClass(&free));
+    EXPECT_NE(view.itemForClass(&free)->editor(), nullptr);
+    EXPECT_EQ(view.itemForClass(&fixed)->editor(), nullptr) << "only the current row has editors";
 }
 
 // --- Property editors ---
