@@ -80,6 +80,9 @@ void PropertyListView::initialise()
     connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked), this,
             &PropertyListView::itemDoubleClicked);
     connect(this, &Q3ListView::currentChanged, this, &AtriumListView::updateAdornments);
+    // Selecting a row without making it current moves the editors too.
+    connect(this, qOverload<Q3ListViewItem *>(&Q3ListView::selectionChanged), this,
+            &AtriumListView::updateAdornments);
     connect(this, &Q3ListView::currentChanged, this, &PropertyListView::selectionChangedTo);
     connect(this, &Q3ListView::expanded, this, &PropertyListView::saveGroupSettings);
     connect(this, &Q3ListView::collapsed, this, &PropertyListView::saveGroupSettings);

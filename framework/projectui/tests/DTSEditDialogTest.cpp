@@ -203,24 +203,25 @@ TEST_F(OverlayFileTest, OkWritesTheOverlayAndCancelLeavesItAlone)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
 }
 
-TEST_F(OverlayFileTest, AFailedWriteKeepsTheOldFileAndAMissingTreeDoesNothing)
+TEST_F(OverlayFileTest, AFailedWriteKeepsWhatWasThereAndAMissingTreeDoesNothing)
 {
-    QFile old(overlay);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("&keep { me = 1; };\n");
-    old.close();
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // A folder where the overlay file should be: the new file cannot replace it.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("app.overlay")));
+    ASSERT_TRUE(QFile::copy(tree, folder.filePath(QStringLiteral("app.overlay/inside.txt"))));
     QString error;
-    const bool written = run([](DTSEditDialog *dialog) { dialog->accept(); }, &error);
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(folder.path()).isWritable() && written)
-        GTEST_SKIP() << "the folder stays writable for this user";
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(run([](DTSEditDialog *dialog) {
+        dialog->setOverlay(QStringLiteral("uart0"), QStringLiteral("status"), QStringLiteral("\"okay\""));
+        dialog->accept();
+    }, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(bytesOf(overlay), QByteArray("&keep { me = 1; };\n"));
+    EXPECT_TRUE(QFileInfo(overlay).isDir());
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("app.overlay/inside.txt"))));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("app.dts")})
+        << "no temporary file is left";
 
     tree = folder.filePath(QStringLiteral("missing.dts"));
-    EXPECT_FALSE(editDeviceTreeOverlay(nullptr, tree, overlay));
+    EXPECT_FALSE(editDeviceTreeOverlay(nullptr, tree, folder.filePath(QStringLiteral("other.overlay"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("other.overlay"))));
 }
 
 TEST(CMakeListsDialogTest, AcceptedTextsReplaceTheListsAndCancelKeepsThem)

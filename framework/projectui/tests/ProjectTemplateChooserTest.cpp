@@ -89,3 +89,22 @@ TEST_F(TemplateChooserTest, CancelGivesUp)
 }
 
 } // namespace
+
+#include "projectui/ProjectItemDrag.h"
+
+namespace {
+
+TEST(ProjectItemDragTest, OneFormatAndAnEmptyPayload)
+{
+    ProjectItemDrag drag(nullptr);
+    EXPECT_STREQ(drag.format(0), "x-ostrand/ostrand-project-item");
+    EXPECT_EQ(drag.format(1), nullptr);
+    EXPECT_TRUE(drag.encodedData("text/plain").isEmpty());
+    EXPECT_TRUE(drag.provides("x-ostrand/ostrand-project-item"));
+    EXPECT_FALSE(drag.provides("text/plain"));
+    EXPECT_EQ(drag.formats(), QStringList{QStringLiteral("x-ostrand/ostrand-project-item")});
+    ProjectItemDrag named(nullptr, QStringLiteral("main.c"));
+    EXPECT_EQ(named.data(QStringLiteral("x-ostrand/ostrand-project-item")), QByteArray("main.c"));
+}
+
+} // namespace
