@@ -72,16 +72,23 @@ void CalcpadDisplay::paintEvent(QPaintEvent *)
 
     const QFont digits = fixedPitchFont(15);
     painter.setFont(digits);
-    const int lineHeight = QFontMetrics(digits).height();
-    if (lineHeight <= 0)
-        return;
-    const int lines = height() / lineHeight;
     painter.setPen(QColor(26, 75, 104));
-    int y = height() - (height() % lineHeight) / 2 - lineHeight;
-    const int shown = std::min(lines, int(m_stack.size()));
+    const QList<QRect> rects = cellRects(size(), QFontMetrics(digits).height(), int(m_stack.size()));
+    for (int i = 0; i < rects.size(); ++i)
+        painter.drawText(rects.at(i), Qt::AlignRight | Qt::AlignVCenter, cellText(m_stack.at(i)));
+}
+
+QList<QRect> CalcpadDisplay::cellRects(const QSize &size, int lineHeight, int cells)
+{
+    QList<QRect> rects;
+    if (lineHeight <= 0)
+        return rects;
+    const int h = size.height();
+    const int shown = std::min(h / lineHeight, cells);
+    int y = h - (h % lineHeight) / 2 - lineHeight;
     for (int i = 0; i < shown; ++i) {
-        painter.drawText(QRect(QPoint(0, y), QPoint(width() - 11, y + lineHeight - 1)),
-                         Qt::AlignRight | Qt::AlignVCenter, cellText(m_stack.at(i)));
+        rects << QRect(QPoint(0, y), QPoint(size.width() - 11, y + lineHeight - 1));
         y -= lineHeight;
     }
+    return rects;
 }

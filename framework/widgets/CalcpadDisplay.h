@@ -24,6 +24,9 @@ public:
     // A cell as the display writes it in the current mode and width.
     QString cellText(qint64 cell) const;
     QString modeText() const;
+    // Where the cells go, the top of the stack first: as many lines of that height as fit, the
+    // spare height split above and below, the top of the stack on the bottom line.
+    static QList<QRect> cellRects(const QSize &size, int lineHeight, int cells);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

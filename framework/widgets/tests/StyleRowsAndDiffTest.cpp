@@ -33,6 +33,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -168,6 +170,86 @@ TEST(AtriumStyleTest, PixelMetricsAndDisabledIcons)
         image.setPixel(0, 0, c.pixel);
         EXPECT_EQ(disabledIconImage(image, c.mode, qRgb(10, 20, 30), 0.5).pixel(0, 0), c.expected);
     }
+}
+
+// Stands in front of the IDE style and records the texts it is asked to draw.
+class TextRecorder : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawItemText(QPainter *, const QRect &, int flags, const QPalette &, bool, const QString &text,
+                      QPalette::ColorRole) const override
+    {
+        texts << text;
+        alignments << flags;
+    }
+    mutable QStringList texts;
+    mutable QList<int> alignments;
+};
+
+TEST(AtriumStyleTest, HeaderTextsPickTheirAlignmentByTheFirstCharacter)
+{
+    TextRecorder recorder(new AtriumStyle);
+    AtriumListView view;
+    QImage image(120, 20, QImage::Format_ARGB32);
+    const struct {
+        const char *text;
+        const char *drawn;
+        int alignment;
+    } cases[] = {
+        {"=Address", "Address", Qt::AlignHCenter | Qt::AlignVCenter},
+        {">Size", "Size", Qt::AlignRight},
+        {"<Name", "Name", Qt::AlignLeft},
+        {"Value", "Value", Qt::AlignRight | Qt::AlignBottom},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QStyleOptionHeader option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        option.text = QString::fromLatin1(c.text);
+        option.textAlignment = Qt::AlignRight | Qt::AlignBottom;
+        recorder.texts.clear();
+        recorder.alignments.clear();
+        QPainter painter(&image);
+        recorder.drawControl(QStyle::CE_HeaderLabel, &option, &painter, view.header());
+        ASSERT_EQ(recorder.texts.size(), 1);
+        EXPECT_EQ(recorder.texts.first(), QString::fromLatin1(c.drawn));
+        EXPECT_EQ(recorder.alignments.first(), c.alignment);
+    }
+}
+
+TEST(AtriumStyleTest, MenuExtrasAfterTheMarkAreDrawnAtTheRight)
+{
+    AtriumStyle style;
+    AtriumPopupMenu menu;
+    const auto render = [&style, &menu](const QString &text) {
+        QImage image(220, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionMenuItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        option.menuItemType = QStyleOptionMenuItem::Normal;
+        option.text = text;
+        option.palette = QApplication::palette();
+        option.fontMetrics = QFontMetrics(QApplication::font());
+        option.maxIconWidth = 0;
+        QPainter painter(&image);
+        style.drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
+        return image;
+    };
+    const QImage plain = render(QStringLiteral("Wrap"));
+    const QImage on = render(QStringLiteral("Wrap\u21E5+++"));
+    const QImage off = render(QStringLiteral("Wrap\u21E5---"));
+    const QImage badge = render(QStringLiteral("Wrap\u21E512"));
+    const QRect left(0, 0, 150, 24), right(150, 0, 70, 24);
+    // The label is drawn as if the extra were not there; the extra changes only the right end.
+    for (const QImage *image : {&on, &off, &badge}) {
+        EXPECT_EQ(image->copy(left), plain.copy(left));
+        EXPECT_NE(image->copy(right), plain.copy(right));
+    }
+    EXPECT_NE(on.copy(right), off.copy(right));
+    EXPECT_NE(on.copy(right), badge.copy(right));
 }
 
 QPixmap filled(int w, int h, const QColor &color)
@@ -338,6 +420,98 @@ TEST_F(CellPaintingTest, ColumnBackgroundCodeFillsTheCell)
     // Code 16 is dark red.
     EXPECT_GT(coloured.red(), 150);
     EXPECT_LT(coloured.green(), 80);
+}
+
+// A row whose annotations are given by the test.
+class AnnotatedRow : public AtriumListViewItem
+{
+public:
+    AnnotatedRow(AtriumListView *view, const QStringList &notes)
+        : AtriumListViewItem(view, nullptr, QStringLiteral("row"))
+        , m_notes(notes)
+    {
+    }
+    QString annotationText(int column, int index) const override
+    {
+        return column == 0 && index < m_notes.size() ? m_notes.at(index) : QString();
+    }
+
+private:
+    QStringList m_notes;
+};
+
+QImage paintItem(AtriumListViewItem *item, const QPalette &palette, int column, int width = 120)
+{
+    QImage image(width, item->height(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    item->paintCell(&painter, palette, column, width, Qt::AlignLeft);
+    return image;
+}
+
+TEST_F(CellPaintingTest, OnlyTheFirstNonEmptyAnnotationIsDrawn)
+{
+    const auto look = [this](const QStringList &notes) {
+        AnnotatedRow item(&view, notes);
+        view.visibleRows();
+        return paintItem(&item, view.palette(), 0);
+    };
+    const QImage second = look({QString(), QStringLiteral("B"), QString()});
+    EXPECT_EQ(look({QString(), QStringLiteral("B"), QStringLiteral("C")}), second);
+    EXPECT_NE(look({QString(), QString(), QStringLiteral("C")}), second);
+    EXPECT_NE(look({QString(), QString(), QString()}), second);
+    EXPECT_EQ(look({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+              look({QStringLiteral("A"), QString(), QString()}));
+}
+
+TEST_F(CellPaintingTest, MatchHighlightOnlyInColumnZeroAndOnlyWhenItCoversSomething)
+{
+    row->setText(0, QStringLiteral("abcdef"));
+    row->setText(2, QStringLiteral("abcdef"));
+    const QImage plain0 = paint(0), plain2 = paint(2);
+    const struct {
+        const char *name;
+        int start, length, column;
+        bool changes;
+    } cases[] = {
+        {"start -1", -1, 3, 0, false},
+        {"length 0", 1, 0, 0, false},
+        {"column 2 is ignored", 0, 3, 2, false},
+        {"a real match", 1, 3, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        row->setMatchHighlight(c.start, c.length, Qt::red);
+        const QImage image = paint(c.column);
+        EXPECT_EQ(image != (c.column == 0 ? plain0 : plain2), c.changes);
+        row->clearHighlight();
+    }
+}
+
+TEST_F(CellPaintingTest, CheckBoxesDifferByTheTickAndGreyOutWhenDisabled)
+{
+    row->setCheckable(true);
+    const int box = checkBoxSize(row);
+    // The box lies left of the text, which starts after margin, box and nine pixels.
+    const QRect boxArea(0, 0, 1 + box + 8, row->height());
+    const auto darkest = [&boxArea](const QImage &image) {
+        int lightness = 255;
+        for (int y = boxArea.top(); y <= boxArea.bottom(); ++y)
+            for (int x = boxArea.left(); x <= boxArea.right(); ++x)
+                lightness = std::min(lightness, image.pixelColor(x, y).lightness());
+        return lightness;
+    };
+    const QImage unchecked = paint(0);
+    row->setChecked(true);
+    const QImage checked = paint(0);
+    EXPECT_NE(checked.copy(boxArea), unchecked.copy(boxArea));
+    const QRect textArea(boxArea.right() + 1, 0, 120 - boxArea.width(), row->height());
+    EXPECT_EQ(checked.copy(textArea), unchecked.copy(textArea));
+    const int enabledInk = darkest(checked);
+    row->setEnabled(false);
+    const int disabledInk = darkest(paint(0));
+    EXPECT_LT(enabledInk, disabledInk);
+    EXPECT_EQ(disabledInk, view.palette().color(QPalette::Disabled, QPalette::Text).lightness());
 }
 
 TEST(SpecialRowsTest, TitleButtonsStartAtTheRightEnd)
@@ -590,6 +764,20 @@ TEST(CalcpadDisplayTest, CellsInEachModeAndWidth)
     EXPECT_FALSE(display.grab().isNull());
 }
 
+TEST(CalcpadDisplayTest, LinesFitTheHeightAndTheTopOfTheStackIsAtTheBottom)
+{
+    // 100 pixels of 18-pixel lines: five lines, the spare 10 pixels split above and below.
+    const QList<QRect> rects = CalcpadDisplay::cellRects(QSize(200, 100), 18, 7);
+    ASSERT_EQ(rects.size(), 5);
+    EXPECT_EQ(rects.first(), QRect(QPoint(0, 77), QPoint(189, 94)));
+    for (int i = 1; i < rects.size(); ++i)
+        EXPECT_EQ(rects.at(i).top(), rects.at(i - 1).top() - 18);
+    EXPECT_EQ(rects.last().top(), 5);
+    EXPECT_EQ(CalcpadDisplay::cellRects(QSize(200, 100), 18, 2).size(), 2);
+    EXPECT_TRUE(CalcpadDisplay::cellRects(QSize(200, 100), 0, 7).isEmpty());
+    EXPECT_TRUE(CalcpadDisplay::cellRects(QSize(200, 10), 18, 7).isEmpty());
+}
+
 TEST(CheckSliderTest, StateSetterAndPictures)
 {
     CheckSlider slider(QStringLiteral("Show Line Numbers"), nullptr);
@@ -614,6 +802,7 @@ class ChoiceRow : public AdornedListViewItem
 {
 public:
     using AdornedListViewItem::AdornedListViewItem;
+    using AdornedListViewItem::setValue;
     void adorn() override { createDropDownButton(); }
     void setValue() override { ++values; }
     int values = 0;
