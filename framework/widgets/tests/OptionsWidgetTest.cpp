@@ -172,3 +172,39 @@ TEST(PropertyAcceptorTest, AcceptorsWriteOnlyWhenAccepted)
 }
 
 } // namespace
+
+#include "widgets/AppearanceHelpers.h"
+
+#include <QFontDatabase>
+
+namespace {
+
+TEST_F(BoundWidgetsTest, ThemeNameResolvesTheSystemDefaultToLight)
+{
+    EXPECT_EQ(currentThemeName(nullptr), QString());
+    auto *theme = scope.define(QStringLiteral("Environment/Atrium Theme"), PropertyClass::String, QStringLiteral("Dark"));
+    EXPECT_EQ(currentThemeName(&scope.settings), QStringLiteral("Dark"));
+    theme->setValue(QStringLiteral("Operating System Default"));
+    EXPECT_EQ(currentThemeName(&scope.settings), QStringLiteral("Light"));
+}
+
+TEST(AppearanceTest, InterfaceFontIsTheFirstInstalledChoice)
+{
+    const QFont font = defaultInterfaceFont(13);
+    const QStringList installed = QFontDatabase::families();
+    const struct
+    {
+        const char *family;
+        int size;
+    } choices[] = {{"Segoe UI", 13}, {"Application", 10}, {"Sans", 9}, {"Sans Serif", 9}};
+    for (const auto &choice : choices) {
+        if (installed.contains(QString::fromLatin1(choice.family))) {
+            EXPECT_EQ(font.family(), QString::fromLatin1(choice.family));
+            EXPECT_EQ(font.pointSize(), choice.size);
+            return;
+        }
+    }
+    EXPECT_EQ(font, QFont());
+}
+
+} // namespace
