@@ -13,6 +13,7 @@
 #include "widgets/PaletteColor.h"
 #include "widgets/PropertyEditor.h"
 #include "widgets/PropertyListView.h"
+#include "widgets/TargetSelectionWidget.h"
 
 #include <QFont>
 #include <QPainter>
@@ -181,7 +182,8 @@ void PropertyListViewItem::setValue()
         closeEditor();
     }
     if (TargetSelectionWidget *selector = chooser()) {
-        Q_UNUSED(selector);
+        const QString chosen = selector->selectedText();
+        setValue(chosen);
         closeChooser();
     }
 }

@@ -13,6 +13,7 @@
 #include "project/ProjectElement.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "widgets/AtriumLineEdit.h"
+#include "widgets/DebugSearchPathDialog.h"
 #include "widgets/FileSelectorComboBox.h"
 #include "widgets/PropertyListViewItem.h"
 #include "widgets/QPathListEdit.h"
@@ -132,6 +133,13 @@ void propertyGridAndEditors()
     refused.show();
     refused.accept();
     save(QStringLiteral("PropertyEditor-Refused"), &refused);
+
+    SourceFileMapData map;
+    map.fileMap.insert(Path(QStringLiteral("/build/src/main.c")), Path(QStringLiteral("/home/me/work/src/main.c")));
+    map.fileMap.insert(Path(QStringLiteral("/build/src/board.c")), Path());
+    map.directoryMappings.append({{"opt", "sdk", "drivers"}, {"home", "me", "sdk", "drivers"}});
+    DebugSearchPathDialog search(nullptr, {QStringLiteral("/opt/sdk/src")}, {QStringLiteral("../common")}, map, true);
+    save(QStringLiteral("DebugSearchPathDialog"), &search, QSize(520, 520));
 }
 
 void settingsDialogs()

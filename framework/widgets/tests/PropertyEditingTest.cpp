@@ -601,3 +601,49 @@ TEST_F(OptionsDialogTest, MacrosDialogStoresNonEmptyGlobalLinesOnOkOnly)
 }
 
 } // namespace
+
+#include "widgets/DebugSearchPathDialog.h"
+
+namespace {
+
+TEST(PathMapEditTest, RowsShowTheMapsAndMenusDeleteThem)
+{
+    SourceFileMapData data;
+    data.fileMap.insert(Path(QStringLiteral("/build/src/main.c")), Path(QStringLiteral("/home/me/src/main.c")));
+    data.fileMap.insert(Path(QStringLiteral("/build/src/gone.c")), Path());
+    data.directoryMappings.append({{"usr", "src", "lib"}, {"home", "me", "lib"}});
+    DebugSearchPathDialog dialog(nullptr, {QStringLiteral("/opt/src")}, {}, data, true);
+    PathMapEdit *edit = dialog.mapEdit();
+    QStringList rows;
+    for (Q3ListViewItem *row = edit->firstChild(); row; row = row->nextSibling())
+        rows << row->text(0) + u' ' + row->text(1) + u' ' + row->text(2);
+    EXPECT_EQ(rows, (QStringList{"/build/src/gone.c -> [File does not exist]",
+                                 "/build/src/main.c -> /home/me/src/main.c", "usr/src/lib -> home/me/lib"}));
+
+    QStringList offered;
+    QObject::connect(edit, &PathMapEdit::menuShown, edit, [&offered](QWidget *menu) {
+        QTimer::singleShot(0, menu, [menu, &offered] {
+            auto *popup = qobject_cast<QMenu *>(menu);
+            offered.clear();
+            for (QAction *action : popup->actions())
+                if (!action->isSeparator())
+                    offered << action->text();
+            popup->setActiveAction(popup->actions().value(0));
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+    });
+    edit->setCurrentItem(edit->firstChild());
+    edit->contextMenuRequested(edit->firstChild(), QPoint(5, 5), 0);
+    EXPECT_EQ(offered, (QStringList{"&Delete Mapping", "Delete &All Mappings"}));
+    EXPECT_EQ(dialog.fileMapData().fileMap.size(), 1);
+    edit->contextMenuRequested(nullptr, QPoint(5, 5), 0);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Delete &All Mappings")});
+    EXPECT_TRUE(dialog.fileMapData().fileMap.isEmpty());
+    EXPECT_TRUE(dialog.fileMapData().directoryMappings.isEmpty());
+    EXPECT_EQ(edit->firstChild(), nullptr);
+    EXPECT_EQ(dialog.globalSearchPath(), QStringList{QStringLiteral("/opt/src")});
+    EXPECT_TRUE(dialog.sessionSearchPath().isEmpty());
+    EXPECT_TRUE(dialog.matchRootDirectories());
+}
+
+} // namespace
