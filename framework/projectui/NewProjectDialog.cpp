@@ -555,7 +555,12 @@ void NewProjectDialog::completeInstantiation(NewProjectTemplate *entry)
 {
     if (!entry || !m_createdProject || !projectSystem)
         return;
-    const QString directory = projectSystem->projectDirectory(m_createdProject);
+    // Files go below the solution's folder, never into the program's working directory.
+    const QString solutionFile = m_solution ? m_solution->path().toString() : QString();
+    QString directory = projectSystem->projectDirectory(m_createdProject);
+    if (QDir::isRelativePath(directory))
+        directory = solutionFile.isEmpty() ? QString()
+                                           : QDir(QFileInfo(solutionFile).absolutePath()).absoluteFilePath(directory);
     entry->filesToOpen().clear();
     for (const NewProjectTemplate::FileRecord &file : entry->files()) {
         if (!file.selected || !file.parent)
@@ -571,6 +576,8 @@ void NewProjectDialog::completeInstantiation(NewProjectTemplate *entry)
         auto *node = new ProjectElement(QStringLiteral("file"));
         projectSystem->appendChild(file.parent, node);
         projectSystem->setFileNameProperty(node, file.name, true);
+        if (directory.isEmpty())
+            continue;
         const QString target = QDir(directory).absoluteFilePath(file.name);
         // A file already there is the user's: it is added, never overwritten.
         if (!QFileInfo::exists(target)) {

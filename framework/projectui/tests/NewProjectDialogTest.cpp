@@ -209,6 +209,7 @@ TEST_F(NewProjectDialogTest, FinishWritesASolutionThatLoads)
     EXPECT_EQ(created.at(0).at(2).toStringList(), QStringList{at(QStringLiteral("work/main.c"))});
     EXPECT_EQ(read(QStringLiteral("work/main.c")), "int main(void) { return 0; }\n");
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("work/notes.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("work/extra.c")))) << "files go below the solution's folder";
 
     dialog.reset();
     system->closeSolution();
