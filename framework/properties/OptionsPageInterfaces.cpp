@@ -1,0 +1,6 @@
+#include "properties/OptionsPageInterfaces.h"
+
+WidgetInitializer::~WidgetInitializer() = default;
+
+EnvironmentOptionsPageFilterInterface::~EnvironmentOptionsPageFilterInterface() = default;
+
