@@ -30,7 +30,6 @@
 #include "widgets/SmallUtilities.h"
 #include "widgets/SuggestionPopup.h"
 #include "widgets/TextIconLabel.h"
-#include "widgets/TextLogWidget.h"
 #include "widgets/TitleLabel.h"
 #include "widgets/WidgetSeparator.h"
 #include "widgets/WidgetStrip.h"
@@ -464,44 +463,6 @@ TEST(DockWindowTest, HudListKeepsCreationOrder)
     EXPECT_EQ(list->stringListValue(false), (QStringList{a.toString(), b.toString()}));
     first.reset();
     EXPECT_EQ(list->stringListValue(false), (QStringList{b.toString()}));
-}
-
-TEST(TextViewTest, LeftColumnStopsPastTheLongestLine)
-{
-    TextLogWidget log;
-    log.setVisibleColumns(10);
-    log.append(QStringLiteral("0123456789012345678901234\nshort"));
-    QSignalSpy moving(&log, &TextLogWidget::contentsMoving);
-    log.setLeftColumn(-4);
-    EXPECT_EQ(log.leftColumn(), 0);
-    EXPECT_EQ(moving.count(), 0);
-    log.setLeftColumn(100);
-    EXPECT_EQ(log.leftColumn(), 25 - 10 + 1);
-    EXPECT_EQ(moving.count(), 1);
-    log.setForegroundColor(8);
-    log.setForegroundColor(2);
-    EXPECT_TRUE(log.rawText().endsWith(QStringLiteral("\x1b[32m")));
-    log.setSelectionBackground(7);
-    EXPECT_TRUE(log.selectionHighlights(7));
-    EXPECT_FALSE(log.selectionHighlights(2));
-}
-
-TEST(TextViewTest, ConsoleHistoryKeepsDistinctNeighbours)
-{
-    SettingsScope scope;
-    auto *history = scope.define(QStringLiteral("Environment/Console History"), PropertyClass::StringList, QString());
-    ConsoleWidget console(nullptr, history);
-    QSignalSpy ready(&console, &ConsoleWidget::inputReady);
-    for (const char *line : {"", "A", "A", "B", "A"}) {
-        console.startInput();
-        console.setInputText(QString::fromLatin1(line));
-        console.commitInput();
-    }
-    EXPECT_EQ(ready.count(), 5);
-    EXPECT_EQ(console.history(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(history->stringListValue(false), console.history());
-    EXPECT_EQ(console.historyPosition(), 3);
-    EXPECT_TRUE(console.lines().size() >= 5);
 }
 
 TEST(TextViewTest, DisplayWindowMenuOffersSavingOnlyWhenItCan)

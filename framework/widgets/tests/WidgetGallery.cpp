@@ -63,7 +63,7 @@
 #include "widgets/SuggestionPopup.h"
 #include "widgets/TargetSelectionWidget.h"
 #include "widgets/TextIconLabel.h"
-#include "widgets/TextLogWidget.h"
+#include "shell/TextLogWidget.h"
 #include "widgets/TextProgressBar.h"
 #include "widgets/TitleLabel.h"
 #include "widgets/Validators.h"
