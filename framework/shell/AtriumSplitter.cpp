@@ -2,7 +2,7 @@
 
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/PropertyClass.h"
-#include "widgets/AtriumDockWindow.h"
+#include "shell/HUD.h"
 #include "shell/ShellSettings.h"
 
 #include <QDialog>
