@@ -3,8 +3,11 @@
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/PropertyClass.h"
 #include "shell/AtriumDockWindow.h"
+#include "shell/AtriumSplitter.h"
+#include "shell/HUD.h"
 #include "shell/ShellSettings.h"
 #include "shell/WindowGroup.h"
+#include "widgets/AtriumToolBar.h"
 #include "widgets/Edit.h"
 
 #include <QMap>
@@ -97,6 +100,31 @@ void clearDockWindowList()
 {
     g_dockWindows.clear();
     g_hasDockWindowList = false;
+}
+
+// Splitters of HUDs are below the main window too: HUDs are its children.
+void saveSplitterSizes(QWidget *mainWindow, const QString &perspective)
+{
+    if (mainWindow)
+        for (AtriumSplitter *splitter : mainWindow->findChildren<AtriumSplitter *>())
+            splitter->saveSizes(perspective);
+}
+
+void restorePerspectiveLayout(QWidget *mainWindow, const QString &perspective)
+{
+    if (hasDockWindowList()) {
+        for (WindowGroup *group : windowGroups())
+            group->restorePerspective(perspective);
+        if (mainWindow)
+            for (AtriumToolBar *toolbar : mainWindow->findChildren<AtriumToolBar *>())
+                if (!toolbar->windowTitle().isEmpty())
+                    toolbar->applyPerspective(perspective);
+    }
+    if (mainWindow)
+        for (AtriumSplitter *splitter : mainWindow->findChildren<AtriumSplitter *>())
+            splitter->restoreSizes(perspective);
+    for (HUD *hud : HUD::huds())
+        hud->applyPerspective(perspective);
 }
 
 void resetDockLayout(QWidget *mainWindow, const QString &perspective)

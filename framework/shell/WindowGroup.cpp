@@ -564,11 +564,17 @@ void WindowGroup::pageRemoved(QObject *child)
     }
     for (QList<QPointer<QWidget>> *list : {&m_members, &m_shown, &m_editors, &m_recency})
         list->removeAll(QPointer<QWidget>());
-    if (!currentWidget())
-        if (QWidget *next = firstRecent())
-            setWidgetState(next, Raise);
-    updateEmptyState();
-    QMetaObject::invokeMethod(this, &WindowGroup::updateTitleButtons, Qt::QueuedConnection);
+    // The stack lets the dying page go after this filter; the next page comes up after that.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!currentWidget())
+                if (QWidget *next = firstRecent())
+                    setWidgetState(next, Raise);
+            updateEmptyState();
+            updateTitleButtons();
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowGroup::updateEmptyState()
