@@ -130,6 +130,11 @@ WidgetStrip *AtriumDockWindow::toolbar()
     return m_toolbar;
 }
 
+EnvironmentPropertyValue *AtriumDockWindow::toolbarSetting() const
+{
+    return m_toolbarSetting;
+}
+
 void AtriumDockWindow::settingChanged(const QString &key)
 {
     if (m_toolbar && m_toolbarSetting && key == m_toolbarSetting->propertyClass()->name())

@@ -36,7 +36,7 @@ public:
     QBoxLayout *boxLayout() const { return m_layout; }
     WidgetStrip *toolbar();
     bool hasToolbar() const { return m_toolbar != nullptr; }
-    EnvironmentPropertyValue *toolbarSetting() const { return m_toolbarSetting; }
+    EnvironmentPropertyValue *toolbarSetting() const;
     AtriumAction *showAction() const { return m_show; }
     AtriumAction *hideAction() const { return m_hide; }
     AtriumAction *focusAction() const { return m_focus; }

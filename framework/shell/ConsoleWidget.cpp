@@ -29,6 +29,11 @@ ConsoleWidget::~ConsoleWidget()
         m_completionList->removeEventFilter(this);
 }
 
+AtriumListBox *ConsoleWidget::completionList() const
+{
+    return m_completionList;
+}
+
 void ConsoleWidget::startInput(const QString &prompt)
 {
     m_prompt = prompt;

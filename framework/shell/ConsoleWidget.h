@@ -42,7 +42,7 @@ public:
     QString prompt() const { return m_prompt; }
     QStringList history() const { return m_history; }
     bool isHistoryEmpty() const { return m_history.isEmpty(); }
-    AtriumListBox *completionList() const { return m_completionList; }
+    AtriumListBox *completionList() const;
 
 public slots:
     void startInput(const QString &prompt);

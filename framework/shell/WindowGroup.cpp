@@ -223,7 +223,8 @@ void showWidgetInGroup(WindowGroup *group, QWidget *widget, int mode)
         widget->removeEventFilter(holder);
     }
     widget->hide();
-    const Qt::WindowFlags flags = widget->windowFlags();
+    // A page keeps its flags but never its window type: it is a child of the stack.
+    const Qt::WindowFlags flags = widget->windowFlags() & ~Qt::WindowType_Mask;
     widget->setParent(group->m_stack, flags);
     widget->setGeometry(QRect(QPoint(0, 0), widget->size()));
     widget->installEventFilter(group);
@@ -483,6 +484,7 @@ void WindowGroup::setWidgetState(QWidget *widget, int mode)
             button->setText(widget->windowTitle());
             button->setToolTip(widget->windowTitle());
             button->setBackgroundRole(QPalette::Window);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             if (!widget->windowIcon().isNull())
                 button->setIcon(widget->windowIcon());
             m_buttons.insert(widget, button);

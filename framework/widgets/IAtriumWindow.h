@@ -51,4 +51,7 @@ public:
 
 signals:
     void pixmapSizeChanged(bool big);
+    // Sent before a target interface is connected, and when it has been disconnected.
+    void preConnect();
+    void onDisconnect();
 };

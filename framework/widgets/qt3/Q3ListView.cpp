@@ -71,6 +71,18 @@ int Q3ListView::addColumn(const QString &label, int width)
     return column;
 }
 
+void Q3ListView::removeColumn(int column)
+{
+    if (column < 0 || column >= columns())
+        return;
+    m_headerModel->removeColumn(column);
+    m_widthModes.erase(m_widthModes.begin() + column);
+    m_alignments.erase(m_alignments.begin() + column);
+    m_widthDirty = true;
+    updateGeometries();
+    viewport()->update();
+}
+
 void Q3ListView::setColumnText(int column, const QString &label)
 {
     if (column >= 0 && column < columns())
