@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QBoxLayout>
 
+#include <vector>
+
 namespace {
 
 const QString showSizesKey = QStringLiteral("Environment/Windows/Show Sizes");
@@ -140,11 +142,15 @@ void refreshWindowList(Q3ListView *list, bool groupByType, bool headingStyle)
         if (edit == active)
             activeRow = item;
     };
+    // New texts re-sort the rows as they are walked, so the rows are gathered first.
+    std::vector<Q3ListViewItem *> rows;
     for (Q3ListViewItem *top = list->firstChild(); top; top = top->nextSibling()) {
-        update(top);
+        rows.push_back(top);
         for (Q3ListViewItem *child = top->firstChild(); child; child = child->nextSibling())
-            update(child);
+            rows.push_back(child);
     }
+    for (Q3ListViewItem *row : rows)
+        update(row);
     if (activeRow) {
         list->setCurrentItem(activeRow);
         list->setSelected(activeRow, true);
@@ -234,14 +240,14 @@ void WindowsWindow::refresh()
 
 void WindowsWindow::sortAlphabetically(bool on)
 {
-    if (on)
+    if (on && !m_followingSetting)
         if (PropertyValue *grouping = setting(groupingKey))
             grouping->setValue(1);
 }
 
 void WindowsWindow::groupByType(bool on)
 {
-    if (on)
+    if (on && !m_followingSetting)
         if (PropertyValue *grouping = setting(groupingKey))
             grouping->setValue(0);
 }
@@ -307,13 +313,10 @@ void WindowsWindow::settingChanged(const QString &key)
     } else if (key == groupingKey) {
         PropertyValue *grouping = setting(groupingKey);
         const bool alphabetical = grouping && grouping->intValue() != 0;
-        if (alphabetical) {
-            const QSignalBlocker blocker(m_alphabetical);
-            m_alphabetical->setOn(true);
-        } else {
-            const QSignalBlocker blocker(m_groupAction);
-            m_groupAction->setOn(true);
-        }
+        // Signals stay on: the exclusive group learns of the check through them.
+        m_followingSetting = true;
+        (alphabetical ? m_alphabetical : m_groupAction)->setOn(true);
+        m_followingSetting = false;
         m_groupByType = !alphabetical;
         m_list->clear();
         m_list->setRootIsDecorated(m_groupByType);

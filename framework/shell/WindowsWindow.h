@@ -44,6 +44,8 @@ public slots:
 
 private:
     bool m_groupByType = false;
+    // Set while the toggles follow the setting, so they do not write it back.
+    bool m_followingSetting = false;
     AtriumListView *m_list = nullptr;
     AtriumAction *m_activate = nullptr;
     AtriumAction *m_save = nullptr;

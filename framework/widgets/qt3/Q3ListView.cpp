@@ -345,7 +345,8 @@ void Q3ListView::setSelected(Q3ListViewItem *item, bool selected)
 
 void Q3ListView::clearSelection()
 {
-    if (Q3ListViewItem *item = selectedItem())
+    // Multi and Extended views hold many selected rows; every one goes.
+    while (Q3ListViewItem *item = selectedItem())
         setSelected(item, false);
 }
 
