@@ -40,6 +40,8 @@ HClientSocketLink::HClientSocketLink(const QString &host, int port, int timeoutS
             return;
         if (timeoutSeconds == -1 || clock.elapsed() / 1000 > timeoutSeconds)
             throw HException(error);
+        // A refused connection fails at once; wait a little before asking the server again.
+        ::poll(nullptr, 0, 50);
     }
 }
 

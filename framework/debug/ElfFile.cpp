@@ -28,6 +28,32 @@ bool isSizedType(const ElfSymbol *symbol)
     return symbol->type() == Elf::STT_OBJECT || isCodeType(symbol);
 }
 
+QString hex(std::uint32_t value, int digits = 0)
+{
+    return QString::number(value, 16).rightJustified(digits, u'0');
+}
+
+// The case of the class and data bytes of e_ident.
+const char *className(std::uint8_t value)
+{
+    switch (value) {
+    case 0: return "ELFCLASSNONE";
+    case 1: return "ELFCLASS32";
+    case 2: return "ELFCLASS64";
+    default: return nullptr;
+    }
+}
+
+const char *dataName(std::uint8_t value)
+{
+    switch (value) {
+    case 0: return "ELFDATANONE";
+    case 1: return "ELFDATA2LSB";
+    case 2: return "ELFDATA2MSB";
+    default: return nullptr;
+    }
+}
+
 // The first symbol whose value is not below the address.
 std::vector<ElfSymbol *>::const_iterator lowerBound(const std::vector<ElfSymbol *> &symbols,
                                                     std::uint32_t address)
@@ -502,4 +528,149 @@ ElfSection *ElfFile::sectionOfSymbol(const ElfSymbol *symbol) const
         index = getUInt32(extended->data(), size_t(at), m_bigEndian);
     }
     return section(index);
+}
+
+void ElfFile::appendHeaderReport(QStringList &lines) const
+{
+    const ElfHeader &h = m_header;
+    lines << QStringLiteral("ELF Header:");
+    QString ident = QStringLiteral("e_ident     :");
+    for (std::uint8_t byte : h.e_ident)
+        ident += QStringLiteral(" 0x") + hex(byte);
+    lines << ident;
+    const char *elfClass = className(h.e_ident[4]);
+    lines << QStringLiteral("CLASS       : ") + QLatin1String(elfClass ? elfClass : "");
+    const char *data = dataName(h.e_ident[5]);
+    lines << QStringLiteral("EI_DATA     : ") + QLatin1String(data ? data : "");
+    lines << QStringLiteral("VERSION     : 0x") + hex(h.e_ident[6]);
+    lines << QStringLiteral("OSABI       : 0x") + hex(h.e_ident[7]);
+    lines << QStringLiteral("ABIVERSION  : 0x") + hex(h.e_ident[8]);
+    const struct
+    {
+        const char *prefix;
+        std::uint32_t value;
+    } fields[] = {{"e_type      : 0x", h.e_type},       {"e_machine   : 0x", h.e_machine},
+                  {"e_version   : 0x", h.e_version},    {"e_entry     : 0x", h.e_entry},
+                  {"e_phoff     : 0x", h.e_phoff},      {"e_shoff     : 0x", h.e_shoff},
+                  {"e_flags     : 0x", h.e_flags},      {"e_ehsize    : 0x", h.e_ehsize},
+                  {"e_phentsize : 0x", h.e_phentsize},  {"e_phnum     : 0x", h.e_phnum},
+                  {"e_shentsize : 0x", h.e_shentsize},  {"e_shnum     : 0x", h.e_shnum},
+                  {"e_shstrndx  : 0x", h.e_shstrndx}};
+    for (const auto &field : fields)
+        lines << QLatin1String(field.prefix) + hex(field.value);
+}
+
+void ElfFile::appendProgramHeaderReport(QStringList &lines) const
+{
+    if (m_programs.empty())
+        return;
+    lines << QStringLiteral("Program Headers:");
+    lines << QStringLiteral("Type").leftJustified(11) + QStringLiteral("Offset").leftJustified(11)
+                 + QStringLiteral("VirtAddr").leftJustified(11) + QStringLiteral("PhysAddr").leftJustified(11)
+                 + QStringLiteral("FileSiz").leftJustified(11) + QStringLiteral("MemSiz").leftJustified(11)
+                 + QStringLiteral("Flg").leftJustified(4) + QStringLiteral("Align");
+    for (const auto &program : m_programs) {
+        const ElfProgramHeader &h = program->header();
+        QString row = ElfProgram::typeName(h.p_type).leftJustified(10);
+        for (std::uint32_t value : {h.p_offset, h.p_vaddr, h.p_paddr, h.p_filesz, h.p_memsz})
+            row += QStringLiteral(" 0x") + hex(value, 8);
+        QString flags;
+        flags += QLatin1Char((h.p_flags & 0x4) ? 'R' : ' ');
+        flags += QLatin1Char((h.p_flags & 0x2) ? 'W' : ' ');
+        flags += QLatin1Char((h.p_flags & 0x1) ? 'X' : ' ');
+        row += flags.rightJustified(4) + QStringLiteral(" 0x") + hex(h.p_align, 2);
+        lines << row;
+    }
+    lines << QString();
+}
+
+void ElfFile::appendSectionHeaderReport(QStringList &lines) const
+{
+    qsizetype longest = 0;
+    for (const auto &section : m_sections)
+        longest = std::max(longest, section->name().size());
+    const auto width = int(longest + 1);
+    lines << QStringLiteral("Section Headers:");
+    lines << QStringLiteral("[Nr]").leftJustified(5) + QStringLiteral("Name").leftJustified(width)
+                 + QStringLiteral("Type").leftJustified(19) + QStringLiteral("Addr").leftJustified(11)
+                 + QStringLiteral("Offset").leftJustified(11) + QStringLiteral("Size").leftJustified(11)
+                 + QStringLiteral("ES").leftJustified(5) + QStringLiteral("Flg").leftJustified(5)
+                 + QStringLiteral("Lk").leftJustified(5) + QStringLiteral("Inf").leftJustified(5)
+                 + QStringLiteral("Al").leftJustified(5);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        const ElfSection &section = *m_sections[i];
+        const ElfSectionHeader &h = section.header();
+        QString row = (QStringLiteral("[") + QString::number(i).rightJustified(2) + QStringLiteral("]")).leftJustified(5);
+        row += section.name().leftJustified(width, u' ', true);
+        row += QString::fromLatin1(ElfSection::typeName(h.sh_type)).leftJustified(18);
+        for (std::uint32_t value : {h.sh_addr, h.sh_offset, h.sh_size})
+            row += QStringLiteral(" 0x") + hex(value, 8);
+        row += QStringLiteral(" 0x") + hex(h.sh_entsize, 2);
+        row += ElfSection::flagLetters(h.sh_flags).rightJustified(5);
+        for (std::uint32_t value : {h.sh_link, h.sh_info, h.sh_addralign})
+            row += QStringLiteral(" 0x") + hex(value, 2);
+        lines << row;
+    }
+    lines << QString();
+}
+
+void ElfFile::dumpHeader(std::FILE *stream) const
+{
+    const ElfHeader &h = m_header;
+    std::fprintf(stream, "\nelf header\n");
+    std::fprintf(stream, "e_ident    : ");
+    for (std::uint8_t byte : h.e_ident)
+        std::fprintf(stream, "%02X ", unsigned(byte));
+    std::fprintf(stream, "\n");
+    std::fprintf(stream, "             EI_MAG0   : 0x%02X\n", unsigned(h.e_ident[0]));
+    std::fprintf(stream, "             EI_MAG1   : %c\n", h.e_ident[1]);
+    std::fprintf(stream, "             EI_MAG2   : %c\n", h.e_ident[2]);
+    std::fprintf(stream, "             EI_MAG3   : %c\n", h.e_ident[3]);
+    std::fprintf(stream, "             EI_CLASS  : ");
+    if (const char *name = className(h.e_ident[4]))
+        std::fprintf(stream, "%s\n", name);
+    std::fprintf(stream, "             EI_DATA   : ");
+    if (const char *name = dataName(h.e_ident[5]))
+        std::fprintf(stream, "%s\n", name);
+    std::fprintf(stream, "             EI_VERSION: 0x%02X\n", unsigned(h.e_ident[6]));
+    std::fprintf(stream, "e_type      : 0x%X\n", unsigned(h.e_type));
+    std::fprintf(stream, "e_machine   : 0x%X\n", unsigned(h.e_machine));
+    std::fprintf(stream, "e_version   : 0x%X\n", unsigned(h.e_version));
+    std::fprintf(stream, "e_entry     : 0x%X\n", unsigned(h.e_entry));
+    std::fprintf(stream, "e_phoff     : 0x%x\n", unsigned(h.e_phoff));
+    std::fprintf(stream, "e_shoff     : 0x%x\n", unsigned(h.e_shoff));
+    std::fprintf(stream, "e_flags     : 0x%x\n", unsigned(h.e_flags));
+    std::fprintf(stream, "e_ehsize    : 0x%x\n", unsigned(h.e_ehsize));
+    std::fprintf(stream, "e_phentsize : 0x%x\n", unsigned(h.e_phentsize));
+    std::fprintf(stream, "e_phnum     : 0x%x\n", unsigned(h.e_phnum));
+    std::fprintf(stream, "e_shentsize : 0x%x\n", unsigned(h.e_shentsize));
+    std::fprintf(stream, "e_shnum     : 0x%x\n", unsigned(h.e_shnum));
+    std::fprintf(stream, "e_shstrndx  : 0x%x\n", unsigned(h.e_shstrndx));
+    const bool magic = std::memcmp(h.e_ident, "\x7f" "ELF", 4) == 0;
+    std::fprintf(stream, "\nHeader %s.\n", magic ? "ok" : "invalid");
+}
+
+void ElfFile::dump(std::FILE *stream) const
+{
+    dumpHeader(stream);
+    std::fprintf(stream, "Sections\n--------\n");
+    for (const auto &section : m_sections)
+        section->dump(stream);
+    std::fprintf(stream, "Programs\n--------\n");
+    for (const auto &program : m_programs)
+        program->dump(stream);
+    std::fprintf(stream, "Symbols by name\n---------------\n");
+    for (const auto &symbol : m_symbolsByName) {
+        const ElfSymbolEntry &entry = symbol->entry();
+        std::fprintf(stream, "%s:\n", symbol->name().toLatin1().constData());
+        std::fprintf(stream, "  st_value: 0x%x\n", unsigned(symbol->value()));
+        std::fprintf(stream, "  st_size : 0x%x\n", unsigned(entry.st_size));
+        std::fprintf(stream, "  st_info : 0x%x\n", unsigned(entry.st_info));
+        std::fprintf(stream, "  st_other: 0x%x\n", unsigned(entry.st_other));
+        std::fprintf(stream, "  st_shndx: 0x%x\n", unsigned(entry.st_shndx));
+        std::fprintf(stream, "\n");
+    }
+    std::fprintf(stream, "Symbols by address\n------------------\n");
+    for (const ElfSymbol *symbol : m_symbolsByAddress)
+        std::fprintf(stream, "0x%x : %s\n", unsigned(symbol->value()), symbol->name().toLatin1().constData());
 }

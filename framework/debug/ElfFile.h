@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
@@ -95,6 +97,14 @@ public:
     const std::vector<ElfSymbol *> &symbolsByAddress() const { return m_symbolsByAddress; }
     const std::vector<std::unique_ptr<ElfSymbol>> &otherSymbols() const { return m_otherSymbols; }
     const std::vector<ElfSymbol *> &symbolTable() const { return m_symbolTable; }
+
+    // Readable reports of the header, program headers and section headers, appended as lines.
+    void appendHeaderReport(QStringList &lines) const;
+    void appendProgramHeaderReport(QStringList &lines) const;
+    void appendSectionHeaderReport(QStringList &lines) const;
+    // The whole model, symbol tables included, for diagnosis.
+    void dump(std::FILE *stream) const;
+    void dumpHeader(std::FILE *stream) const;
 
 private:
     [[noreturn]] void truncated() const;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 
 class ElfFile;
 
@@ -16,7 +17,7 @@ public:
     ElfSection(ElfFile *file, const ElfSectionHeader &header, std::uint8_t *data);
     ElfSection(const ElfSection &) = delete;
     ElfSection &operator=(const ElfSection &) = delete;
-    ~ElfSection();
+    virtual ~ElfSection();
 
     const ElfSectionHeader &header() const { return m_header; }
     // Null for a section without file contents (SHT_NOBITS).
@@ -41,6 +42,16 @@ public:
     // another kind of section, and "truncated ELF file: " + path when the offset or the string
     // leaves the section.
     QString stringAt(std::uint32_t offset) const;
+
+    // One section header as text, for diagnosis.
+    virtual void dump(std::FILE *stream) const;
+
+    // "SHT_PROGBITS" and the like; "UNKNOWN section type" for other values.
+    static const char *typeName(std::uint32_t type);
+    // The write, alloc and execute flags joined by '+' ("SHF_ALLOC+SHF_EXECINSTR").
+    static QString flagsText(std::uint32_t flags);
+    // One letter per set flag in the order W A X M S I L O G T E C y.
+    static QString flagLetters(std::uint32_t flags);
 
     // A client's scratch mark; the ELF layer never reads it.
     std::uint32_t mark = 0;

@@ -41,6 +41,11 @@ bool LoaderTargetInterface::eraseAllBeforeDownload() { return false; }
 TargetMemoryInterface *LoaderTargetInterface::programMemory() { return this; }
 TargetMemoryInterface *LoaderTargetInterface::dataMemory() { return this; }
 
+void LoaderTargetInterface::loaderInformation(LoaderInfo &info)
+{
+    loaderInfo(link(), info);
+}
+
 HDataLink &LoaderTargetInterface::link()
 {
     if (!m_link)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class HDataLink;
+struct LoaderInfo;
 
 // The memory side of a loader target. Its whole-memory erase shares its name with the target
 // interface's logged one, so it is closed here and reached through eraseAllMemory.
@@ -64,6 +65,8 @@ public:
     std::uint32_t maxVerifyBlock() override;
 
     int linkTimeout() const { return m_linkTimeout; }
+    // The loader's information record, asked of the loader over the host link.
+    void loaderInformation(LoaderInfo &info);
 
 protected:
     virtual std::unique_ptr<HDataLink> createLink() = 0;

@@ -40,3 +40,12 @@ bool TargetJTAGInterface::goToIdle()
 
 void TargetJTAGInterface::spareTapHookB() {}
 void TargetJTAGInterface::spareTapHookC() {}
+
+void TargetJTAGInterface::beginScanSequence() {}
+void TargetJTAGInterface::endScanSequence() {}
+
+void TargetJTAGInterface::packBits(std::uint64_t data, std::uint32_t lsb, std::uint32_t msb)
+{
+    for (std::uint32_t bit = lsb; bit <= msb && bit - lsb < 64; ++bit)
+        fillBits(((data >> (bit - lsb)) & 1) != 0, bit, bit);
+}

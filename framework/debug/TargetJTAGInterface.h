@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
+#include <vector>
+
+struct JTAGChainDevice;
 
 // Access to a JTAG test access port: TMS, TDI, TCK and TDO, with instruction- and data-register
 // scans through a bit buffer of the implementation's. The STAPL player walks the TAP with
@@ -35,4 +40,24 @@ public:
     virtual void spareTapHookB();
     virtual void spareTapHookC();
     virtual void operation19() = 0;
+    // An interface that queues its scans sends them at the end of a sequence; nothing here.
+    virtual void beginScanSequence();
+    virtual void endScanSequence();
+    // Stores data into buffer bits lsb..msb (bit lsb from bit 0 of data); by default one bit
+    // at a time through fillBits.
+    virtual void packBits(std::uint64_t data, std::uint32_t lsb, std::uint32_t msb);
+
+    // From Run-Test/Idle back to it: the total instruction-register length, or, with every
+    // instruction register holding BYPASS, the number of devices; 0 for a broken chain.
+    std::uint32_t measureChain(bool instructionRegisters);
+
+    // Device identification from the installation's targets/devices.xml, read anew each call.
+    // The name keeps its value when the IDCODE is not in the table.
+    static bool identifyDevice(std::uint32_t idcode, int &type, QString &name, QString &manufacturer,
+                               int &irLength);
+    // Counts the devices (at most 256), reads their IDCODEs and places their instruction
+    // registers in the chain. Answers the number of devices.
+    int scanChain(std::vector<JTAGChainDevice> &devices, int &totalIrLength);
+    static bool checkDeviceId(std::uint32_t idcode, const QString &expectedType, QString &message);
+    static QString devicesFilePath();
 };

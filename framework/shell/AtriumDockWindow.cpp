@@ -6,7 +6,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/StartupSplash.h"
 #include "shell/WindowGroup.h"
-#include "widgets/AtriumAction.h"
+#include "shell/AtriumAction.h"
 #include "widgets/IAtriumWindow.h"
 #include "widgets/Splash.h"
 #include "widgets/WidgetStrip.h"

@@ -5,11 +5,11 @@
 #include "properties/PropertyClass.h"
 #include "shell/ShellSettings.h"
 #include "shell/StripCommands.h"
-#include "widgets/Actions.h"
-#include "widgets/AtriumAction.h"
+#include "shell/Actions.h"
+#include "shell/AtriumAction.h"
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumPopupMenu.h"
-#include "widgets/DropdownAction.h"
+#include "shell/DropdownAction.h"
 #include "widgets/EmbeddedImages.h"
 #include "widgets/WidgetStrip.h"
 
@@ -77,10 +77,9 @@ OutputWindow::OutputWindow(const QString &caption, const QPixmap &pixmap, const 
     strip->addWidget(m_viewCombo);
     strip->addStretch(100);
     m_optionsMenu = new AtriumPopupMenu(strip);
-    m_optionsDropdown = std::make_unique<DropdownAction>(nullptr, "OutputOptions", true);
+    m_optionsDropdown = std::make_unique<DropdownAction>(nullptr, m_optionsMenu, "OutputOptions", false, true);
     m_optionsDropdown->setText(QStringLiteral("Options"));
     m_optionsDropdown->setIcon(embeddedIcon(EmbeddedImage::DropDown));
-    m_optionsDropdown->setMenu(m_optionsMenu);
     if (QToolButton *button = addCommandToStrip(m_optionsDropdown.get(), strip)) {
         button->setMenu(m_optionsMenu);
         button->setPopupMode(QToolButton::InstantPopup);

@@ -8,7 +8,7 @@
 #include "shell/StripCommands.h"
 #include "shell/TerminalSendQueue.h"
 #include "shell/TerminalWidget.h"
-#include "widgets/AtriumAction.h"
+#include "shell/AtriumAction.h"
 #include "widgets/AtriumMessageBox.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/EmbeddedImages.h"

@@ -2,7 +2,7 @@
 
 #include "base/FindParameters.h"
 #include "shell/AnsiEscape.h"
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/SmallUtilities.h"

@@ -8,13 +8,13 @@
 #include "shell/FileGroups.h"
 #include "shell/PerspectiveLayout.h"
 #include "shell/ShellSettings.h"
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
 #include "widgets/AtriumLabel.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumWidgetStack.h"
 #include "widgets/Edit.h"
 #include "widgets/EmbeddedImages.h"
-#include "widgets/GUIBuilder.h"
+#include "shell/GUIBuilder.h"
 #include "widgets/IAtriumWindow.h"
 #include "widgets/LinkButtons.h"
 #include "widgets/WidgetStrip.h"
@@ -60,15 +60,15 @@ EnvironmentPropertyValue *sharedSetting(const QString &name, const QString &defa
         return nullptr;
     if (auto *registered = dynamic_cast<EnvironmentPropertyValue *>(settings->findSetting(name)))
         return registered;
-    const GUIBuilder *builder = GUIBuilder::instance();
+    // Without a builder (tools, tests) every text takes its fallback.
     auto text = [&](const char *suffix, const QString &fallback) {
-        const QString found = builder->lookupText(name + QLatin1String(suffix));
+        const QString found = GUIBuilder::text(name + QLatin1String(suffix));
         return found.isNull() ? fallback : found;
     };
     auto propertyClass = std::make_unique<PropertyClass>(
         name, PropertyClass::Boolean, text(".page", QStringLiteral("(Internal)")), text(".group", QString()),
         text(".short", name.section(u'/', -1)), text(".long", QString()), text(".default", defaultValue), 0);
-    const QString enumerates = builder->lookupText(name + QStringLiteral(".enumerates"));
+    const QString enumerates = GUIBuilder::text(name + QStringLiteral(".enumerates"));
     if (!enumerates.isNull())
         propertyClass->setEnumerates(enumerates.split(u';'));
     return shellSetting(std::move(propertyClass));

@@ -6,7 +6,7 @@
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
 #include "shell/FileGroups.h"
-#include "widgets/AtriumAction.h"
+#include "shell/AtriumAction.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/Edit.h"
 #include "widgets/EmbeddedImages.h"

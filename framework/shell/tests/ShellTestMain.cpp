@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// The shell's windows need a GUI application; the offscreen platform keeps them off any display.
+// Shell tests need a GUI application; the offscreen platform keeps them off any display.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,106 +1,92 @@
 #pragma once
 
-#include "base/Path.h"
-#include "shell/AtriumDockWindow.h"
-#include "shell/PerspectiveLayout.h"
-#include "shell/WindowGroup.h"
-#include "widgets/Edit.h"
-#include "widgets/tests/WidgetTestSupport.h"
+#include "base/TraceLog.h"
+#include "shell/GUIBuilder.h"
+#include "testsupport/QStringPrinter.h"
 
-#include <QApplication>
-#include <QMap>
-#include <QWidget>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
-#include <utility>
+#include <gtest/gtest.h>
 
-// A main window stand-in for the docking shell: it shows and hides windows through their
-// groups, as the main window does, and records the files it is asked to open.
-class FakeShellWindow : public FakeAtriumWindow
+#include <string>
+
+// Trace lines written while it lives, with the given trace flags in force.
+class CapturedTrace
 {
 public:
-    FakeShellWindow()
+    explicit CapturedTrace(quint32 mask)
+        : m_savedMask(traceMask)
     {
-        window.setObjectName(QStringLiteral("AtriumWindow"));
-        perspective = QStringLiteral("Standard");
+        traceMask = mask;
+        ::testing::internal::CaptureStdout();
     }
-    ~FakeShellWindow() override { clearDockWindowList(); }
-
-    QStringList perspectiveNames() const override { return perspectives; }
-    void showWindow(QWidget *shown, bool focus) override { showWindowInItsGroup(shown, focus); }
-    void hideWindow(QWidget *hidden) override { hideWindowInItsGroup(hidden); }
-    void toggleWindow(QWidget *toggled) override { toggleWindowInItsGroup(toggled); }
-    int ideState() const override { return state; }
-    QList<QWidget *> recentWindows() const override { return recent; }
-    QList<QWidget *> editorWindows() const override { return editors; }
-    void openTextFile(const QString &path, QWidget *group) override { opened << std::make_pair(path, group); }
-
-    // The perspective switch of the main window, as far as the dock windows go.
-    void switchPerspective(const QString &name)
+    CapturedTrace(const CapturedTrace &) = delete;
+    CapturedTrace &operator=(const CapturedTrace &) = delete;
+    ~CapturedTrace()
     {
-        saveSplitterSizes(&window, perspective);
-        perspective = name;
-        restorePerspectiveLayout(&window, name);
-        QApplication::processEvents();
+        if (!m_finished)
+            finish();
     }
-
-    QStringList perspectives{QStringLiteral("Standard"), QStringLiteral("Debug")};
-    int state = 0;
-    QList<QWidget *> recent;
-    QList<QWidget *> editors;
-    QList<std::pair<QString, QWidget *>> opened;
-};
-
-// A dock window whose default place is given per perspective.
-class TestDock : public AtriumDockWindow
-{
-public:
-    TestDock(const QString &caption, const QString &name, QWidget *parent, QMap<QString, QString> sites = {})
-        : AtriumDockWindow(caption, QIcon(), name, parent, ("$ide_" + name.toLower()).toLatin1().constData())
-        , m_sites(std::move(sites))
+    std::string finish()
     {
-    }
-    QString defaultDockSite(const QString &perspective) const override
-    {
-        return m_sites.value(perspective, QStringLiteral("DockBottom"));
+        m_finished = true;
+        traceMask = m_savedMask;
+        return ::testing::internal::GetCapturedStdout();
     }
 
 private:
-    QMap<QString, QString> m_sites;
+    quint32 m_savedMask = 0;
+    bool m_finished = false;
 };
 
-// An editor window with a file and an unsaved-changes flag.
-class FakeEditor : public QWidget, public Edit
+// A published builder for one test; the previous one comes back afterwards.
+class BuilderScope
 {
 public:
-    explicit FakeEditor(const QString &file, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_file(file)
+    BuilderScope()
+        : m_previous(GUIBuilder::instance())
     {
-        setWindowTitle(QFileInfo(file).fileName());
+        GUIBuilder::setInstance(&builder);
     }
-    bool readOnly() const override { return false; }
-    int lineCount() const override { return lines; }
-    int size() const override { return bytes; }
-    Path fileName() const override { return Path(m_file); }
-    bool isModified() const override { return modified; }
-    bool save() override
+    BuilderScope(const BuilderScope &) = delete;
+    BuilderScope &operator=(const BuilderScope &) = delete;
+    ~BuilderScope() { GUIBuilder::setInstance(m_previous); }
+
+    // Loads a definition text as the message scheme.
+    bool loadDefinitionText(const QString &text)
     {
-        ++saves;
-        return saveResult;
+        QFile file(m_folder.filePath(QStringLiteral("atrium.xml")));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(text.toUtf8());
+        file.close();
+        return builder.loadMessageScheme(file.fileName());
     }
 
-    bool modified = false;
-    bool saveResult = true;
-    int saves = 0;
-    int lines = 10;
-    int bytes = 100;
+    GUIBuilder builder;
 
 private:
-    QString m_file;
+    GUIBuilder *m_previous = nullptr;
+    QTemporaryDir m_folder;
 };
 
-inline void processDeferredDeletes()
+inline QString stagedFile(const char *name)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
+    return QDir(QString::fromUtf8(ATRIUM_STAGE_BIN)).filePath(QString::fromLatin1(name));
+}
+
+// xmllint's verdict on a file: empty when it is well-formed XML, else its messages.
+inline QString xmllintProblems(const QString &path)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!lint.waitForFinished(20000))
+        return QStringLiteral("xmllint did not finish");
+    if (lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)
+        return QString();
+    return QString::fromUtf8(lint.readAllStandardError()) + QStringLiteral(" (exit ") + QString::number(lint.exitCode())
+           + QLatin1Char(')');
 }

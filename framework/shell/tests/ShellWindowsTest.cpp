@@ -7,12 +7,12 @@
 #include "shell/TerminalEmulatorWindow.h"
 #include "shell/WindowSelector.h"
 #include "shell/WindowsWindow.h"
-#include "shell/tests/ShellTestSupport.h"
-#include "widgets/AtriumAction.h"
+#include "shell/tests/DockingTestSupport.h"
+#include "shell/AtriumAction.h"
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumPopupMenu.h"
-#include "widgets/DropdownAction.h"
+#include "shell/DropdownAction.h"
 #include "widgets/qt3/Q3ListViewItem.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "shell/AnsiEscape.h"
 #include "shell/TextLogWidget.h"
 #include "shell/TextView.h"
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
 #include "widgets/SmallUtilities.h"
 #include "widgets/qt3/Q3Action.h"
 

@@ -1,0 +1,3 @@
+#include "debug/STAPLLog.h"
+
+STAPLLog::~STAPLLog() = default;
