@@ -243,9 +243,10 @@ int Process::currentProcessId()
 int Process::start(QList<QByteArray> &arguments, bool waitForExit, const char *workingDirectory,
                    bool capture)
 {
+    resetRun();
+    startError = true;
     if (arguments.isEmpty())
         return -1;
-    resetRun();
     openRedirections(arguments, workingDirectory);
     if (arguments.isEmpty()) {
         closeRedirections();
@@ -266,6 +267,9 @@ void Process::resetRun()
         pendingCarriageReturn[channel] = false;
     }
     exitStatus = -1;
+    startError = false;
+    signalNumber = 0;
+    rawExitCode = -1;
 }
 
 void Process::openRedirections(QList<QByteArray> &arguments, const char *workingDirectory)
@@ -448,6 +452,7 @@ int Process::spawn(const QList<QByteArray> &arguments, bool waitForExit,
     }
     outputPipe = outPipe[0];
     errorPipe = errPipe[0];
+    startError = false;
 
     if (waitForExit && capture) {
         while (outputPipe >= 0 || errorPipe >= 0) {
@@ -506,6 +511,8 @@ int Process::blockingWait()
 void Process::reaped(int waitStatus)
 {
     childGone(exitStatusOf(waitStatus));
+    signalNumber = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+    rawExitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
 }
 
 void Process::childGone(int status)

@@ -45,6 +45,12 @@ public:
     int wait();
 
     int processId() const { return pid; }
+    // How the last run ended: whether its program could not be started at all, and the signal
+    // that ended the child (0 when it exited); a status of -1 alone cannot tell these apart.
+    bool startFailed() const { return startError; }
+    int terminatingSignal() const { return signalNumber; }
+    // The exit code of the last child as the system gave it, 0 to 255; -1 when none.
+    int exitCode() const { return rawExitCode; }
     bool isRunning() const { return running; }
     static int currentProcessId();
 
@@ -95,6 +101,9 @@ private:
     int groupSlot = -1;
     int standardInput = -1;
     int exitStatus = -1;
+    bool startError = false;
+    int signalNumber = 0;
+    int rawExitCode = -1;
     int outputPipe = -1;
     int errorPipe = -1;
 };

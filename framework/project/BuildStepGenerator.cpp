@@ -170,7 +170,7 @@ void BuildStepGenerator::unityBuild()
 
     if (flag(BuildRemoveOutputs))
         m_system.removeBuildFile(unityPath, quiet(), m_builder);
-    if (!flag(BuildNoCommands)) {
+    if (!flag(BuildNoCommands) && !m_system.showCommandsOnly()) {
         const QFileInfo unity(unityPath);
         const QString solutionFile = m_system.filePath(m_system.solutionOf(m_node), m_configuration);
         const bool stale = !unity.exists() || unity.lastModified() < QFileInfo(solutionFile).lastModified();
@@ -426,7 +426,8 @@ bool BuildStepGenerator::linkStep()
     if (!commands.isEmpty()) {
         m_builder->beginGroup(m_node, QStringLiteral("Post-link command "), m_configuration, 0);
         const QString directory = expanded(QStringLiteral("linker_post_build_command_wd"));
-        makeDirectoryPath(directory);
+        if (!m_system.showCommandsOnly())
+            makeDirectoryPath(directory);
         for (const QStringList &words : commands)
             m_builder->runCommand(directory, words, QString());
         m_builder->endGroup(m_node, m_configuration);
@@ -443,7 +444,8 @@ void BuildStepGenerator::objectsFileMacros(const QStringList &objects, BuildMacr
     if (QDir::isRelativePath(objectsFile))
         objectsFile = directory + QLatin1Char('/') + objectsFile;
     // A list that cannot be written shows when the tool reads it.
-    writeQuotedFileList(objectsFile, objects);
+    if (!m_system.showCommandsOnly())
+        writeQuotedFileList(objectsFile, objects);
     macros.insert(QStringLiteral("ObjectsFilePath"), objectsFile);
     macros.insert(QStringLiteral("RelObjectsFilePath"), relativeOrAbsoluteFilePath(directory, objectsFile));
 }
@@ -635,7 +637,8 @@ bool BuildStepGenerator::commandSequence(const QString &title, const QString &di
 {
     m_builder->beginGroup(m_node, title, m_configuration, 0);
     const QString directory = expanded(directoryProperty);
-    makeDirectoryPath(directory);
+    if (!m_system.showCommandsOnly())
+        makeDirectoryPath(directory);
     const QList<QStringList> commands = ::commandSequence(expandedWith(commandProperty, macros), QStringLiteral("&&"));
     if (commands.isEmpty()) {
         if (!quiet())

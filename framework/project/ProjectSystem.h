@@ -477,6 +477,9 @@ public:
     void setBuildFailed(bool failed) { m_buildError = failed; }
     bool buildCancelled() const { return m_buildCancelled; }
     void setBuildCancelled(bool cancelled) { m_buildCancelled = cancelled; }
+    // A build that only shows its command lines: steps neither write, remove nor make anything.
+    bool showCommandsOnly() const { return m_showCommandsOnly; }
+    void setShowCommandsOnly(bool showOnly) { m_showCommandsOnly = showOnly; }
 
     // Holders of node pointers that must hear of a destroyed node.
     void addElementWatcher(ProjectElementWatcher *watcher);
@@ -633,6 +636,7 @@ private:
 
     QList<ProjectElementWatcher *> m_elementWatchers;
     bool m_buildCancelled = false;
+    bool m_showCommandsOnly = false;
     // ==== end of build engine ================================================================
 
 public slots:

@@ -175,7 +175,11 @@ bool ProjectSystem::runBuildList(const QList<BuildListItem> &list, int builderCo
             bool draining = false;
             for (;;) {
                 collectBusy();
-                idler->waitForBuilders(int(busy.size()), busy.data());
+                // A free builder takes the item at once; only a run with nothing to hand out sleeps
+                // until a busy builder's child writes or ends.
+                const bool canDispatch = item.node && !dispatched && !items.isRemoved(index) && busy.size() < count;
+                if (!canDispatch)
+                    idler->waitForBuilders(int(busy.size()), busy.data());
                 std::vector<bool> freed(count, false);
                 for (std::size_t slot = 0; slot < count; ++slot) {
                     if (BuildThread *thread = threads[slot].get()) {
@@ -237,7 +241,8 @@ bool ProjectSystem::runBuildList(const QList<BuildListItem> &list, int builderCo
 void ProjectSystem::runCustomCommand(ProjectElement *node, const QString &configuration, Builder *builder,
                                      Idler *, const QString &command, const QString &directory, const QString &title)
 {
-    makeDirectoryPath(directory);
+    if (!showCommandsOnly())
+        makeDirectoryPath(directory);
     builder->reset();
     builder->beginGroup(node, title, configuration, 0);
     // Every part runs; a failing one does not keep the next from running.

@@ -232,7 +232,8 @@ QString ProjectSystem::intermediateDirectory(ProjectElement *node, const QString
         directory = base + QLatin1Char('/') + directory;
     directory = cleanPath(directory);
     // A directory that cannot be made shows when a tool writes into it.
-    makeDirectoryPath(directory);
+    if (!showCommandsOnly())
+        makeDirectoryPath(directory);
     return directory;
 }
 

@@ -178,7 +178,7 @@ void ProjectSystem::removeBuildFile(const QString &path, bool quiet, Builder *bu
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         return;
-    const bool removed = removeFile(path);
+    const bool removed = showCommandsOnly() || removeFile(path);
     if (quiet || !builder)
         return;
     if (removed)

@@ -281,7 +281,7 @@ bool ProjectSystem::propertyUnchanged(ProjectElement *node, const PropertyClass 
 void ProjectSystem::recordStepProperties(ProjectElement *node, const QString &configuration, int stepKind,
                                          const QString &outputPath)
 {
-    if (outputPath.isEmpty() || stepKind < CompileC)
+    if (outputPath.isEmpty() || stepKind < CompileC || showCommandsOnly())
         return;
     QMap<QString, const PropertyClass *> classes;
     const QMap<QString, QString> current = stepValues(*this, node, configuration, stepKind, classes);
@@ -294,6 +294,6 @@ void ProjectSystem::recordStepProperties(ProjectElement *node, const QString &co
 void ProjectSystem::removeStepPropertiesRecord(ProjectElement *node, const QString &configuration,
                                                const QString &outputPath)
 {
-    if (!outputPath.isEmpty())
+    if (!outputPath.isEmpty() && !showCommandsOnly())
         QFile::remove(recordPathFor(*this, node, configuration, outputPath));
 }

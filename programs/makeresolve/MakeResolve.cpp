@@ -7,6 +7,7 @@
 #include "debug/ElfArchive.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSection.h"
+#include "toolchain/ResponseFileText.h"
 
 #include <QSaveFile>
 
@@ -60,12 +61,7 @@ bool MakeResolve::readFilesList(const QString &path, QStringList &inputs) const
     // Lines arrive in pieces of at most 32767 characters, as the build step writes them.
     char line[32768];
     while (std::fgets(line, sizeof line, list)) {
-        QByteArray text(line);
-        const qsizetype newline = text.indexOf('\n');
-        if (newline >= 0)
-            text.remove(newline, 1);
-        text.replace("\"", "");
-        inputs << QString::fromLocal8Bit(text);
+        inputs << responseFileItem(QByteArray(line));
     }
     std::fclose(list);
     return true;
@@ -127,7 +123,7 @@ bool MakeResolve::writeList(const QString &path, const QStringList &paths) const
 {
     QByteArray text;
     for (const QString &entry : paths)
-        text += '"' + local(entry) + "\"\n";
+        text += responseFileLine(entry);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         std::fprintf(stderr, "cannot access %s\n", local(path).constData());

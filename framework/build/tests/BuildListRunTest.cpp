@@ -152,6 +152,26 @@ TEST_F(BuildListRunTest, IndependentProjectsBuildAtOnceOnSeveralBuilders)
     EXPECT_EQ(idler.events.last(), QStringLiteral("finish"));
 }
 
+// Each free builder is given its item without first waiting for the busy ones.
+TEST_F(BuildListRunTest, FreeBuildersTakeItemsWithoutWaiting)
+{
+    QMap<QString, int> idlesAtStart;
+    for (const char *name : {"A", "B", "C"})
+        addProject(QString::fromUtf8(name));
+    system->script = [this, &idlesAtStart](ProjectElement *node, const QString &configuration, Builder *builder,
+                                           Idler *, quint32) {
+        idlesAtStart[system->nodeName(node)] = idler.idles;
+        builder->beginGroup(node, system->nodeName(node), configuration, 0);
+        builder->runCommand(root, tool({QStringLiteral("touch"), path(system->nodeName(node) + QStringLiteral(".done"))}), QString());
+        builder->endGroup(node, configuration);
+        return true;
+    };
+    makeBuilders(3);
+    EXPECT_EQ(system->build(solution, debug, 3, builders.data(), &idler, BuildParallelProjects, true, false), 1)
+        << qPrintable(allLogs().join('\n'));
+    EXPECT_EQ(idlesAtStart, (QMap<QString, int>{{"A", 0}, {"B", 0}, {"C", 0}}));
+}
+
 TEST_F(BuildListRunTest, FailureStopsTheRunUnlessKeepGoingIsOn)
 {
     struct Case
