@@ -9,6 +9,7 @@
 #include "shell/TerminalSendQueue.h"
 #include "shell/TerminalWidget.h"
 #include "shell/AtriumAction.h"
+#include "shell/PropertyValueAction.h"
 #include "widgets/AtriumMessageBox.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/EmbeddedImages.h"
@@ -16,6 +17,7 @@
 #include "widgets/WidgetStrip.h"
 #include "widgets/qt3/QTxSingleWidgetAction.h"
 
+#include <QActionGroup>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -132,6 +134,7 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(const QString &caption, const QPi
     connect(m_connect, &Q3Action::activated, this, &TerminalEmulatorWindow::connectPort);
     connect(m_disconnect, &Q3Action::activated, this, &TerminalEmulatorWindow::disconnectPort);
     connect(m_properties, &Q3Action::activated, this, &TerminalEmulatorWindow::properties);
+    makeSettingActions(owner);
 
     WidgetStrip *strip = toolbar();
     addCommandToStrip(m_connect, strip);
@@ -176,6 +179,47 @@ TerminalEmulatorWindow::~TerminalEmulatorWindow()
 {
     m_terminal->closeConnection();
     m_terminal->setIOInterface(nullptr);
+}
+
+// One checkable command per choice of the baud rate, parity, data bits and stop bits, each
+// setting's commands one exclusive group, named so that the definition can place them.
+void TerminalEmulatorWindow::makeSettingActions(QObject *owner)
+{
+    struct SettingActions {
+        int setting;
+        const char *name;
+        const char *tip;
+    };
+    const SettingActions kinds[] = {
+        {BaudRate, "TerminalEmulator%1Baud", "Sets the terminal emulator to %1 baud"},
+        {Parity, "TerminalEmulator%1Parity", "Sets the terminal emulator to %1 parity"},
+        {DataBits, "TerminalEmulator%1DataBits", "Sets the terminal emulator to %1 data bits"},
+        {StopBits, "TerminalEmulator%1StopBits", "Sets the terminal emulator to %1 stop bits"},
+    };
+    for (const SettingActions &kind : kinds) {
+        PropertyValue *value = setting(kind.setting);
+        if (!value || !value->propertyClass())
+            continue;
+        auto *group = new QActionGroup(owner);
+        group->setExclusive(true);
+        for (const QString &choice : value->propertyClass()->enumerates()) {
+            // "None" parity reads "No" in the names and the tips.
+            const QString word = kind.setting == Parity && choice == QLatin1String("None") ? QStringLiteral("No")
+                                                                                           : choice;
+            const QByteArray name = QString::fromLatin1(kind.name).arg(word).toLatin1();
+            auto *action = new PropertyValueAction(value, choice, choice, QKeySequence(), owner, name.constData());
+            action->setToggleAction(true);
+            action->setStatusTip(
+                QString::fromLatin1(kind.tip).arg(kind.setting == Parity ? word.toLower() : word));
+            action->setOn(value->getValue() == choice);
+            group->addAction(action);
+            // A menu entry checks the command without calling setOn, which writes the setting.
+            connect(action, &QAction::toggled, action, [action](bool on) {
+                if (on)
+                    action->setOn(true);
+            });
+        }
+    }
 }
 
 QString TerminalEmulatorWindow::defaultDockSite(const QString &) const

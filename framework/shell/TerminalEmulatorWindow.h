@@ -65,6 +65,7 @@ protected:
 private:
     PropertyValue *setting(int index) const { return m_settings.value(index); }
     QString settingText(int index) const;
+    void makeSettingActions(QObject *owner);
     void reportLoss(int count, const QString &source);
     void closePort();
 
