@@ -1,4 +1,5 @@
 #include "shell/AtriumSplitter.h"
+#include "shell/AtriumWindow.h"
 #include "shell/FileGroups.h"
 #include "shell/HUD.h"
 #include "shell/tests/DockingTestSupport.h"
@@ -11,10 +12,12 @@
 #include <QBoxLayout>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -429,4 +432,34 @@ TEST(WindowGroupTest, AllFilesMenuGroupsEditorsByFileType)
     fileTypeNamesBySuffix().clear();
     EXPECT_EQ(headings, (QStringList{"(Other Files)", "C Files"}));
     EXPECT_EQ(buttons, (QStringList{"notes.xyz", "alpha.c", "zeta.c"}));
+}
+
+TEST(WindowGroupTest, WindowCommandsWithoutTheSelectorCycleTheFocusedGroup)
+{
+    DockLayout dock;
+    QList<TestDock *> pages;
+    for (const char *title : {"One", "Two", "Three"}) {
+        pages << dock.dock(QString::fromLatin1(title), QString::fromLatin1(title) + "Window");
+        pages.last()->setFocusPolicy(Qt::StrongFocus);
+        showWidgetInGroup(dock.bottom, pages.last(), WindowGroup::Raise);
+    }
+    auto *outside = new QLineEdit(&dock.main.window);
+    dock.splitter->parentWidget()->layout()->addWidget(outside);
+    outside->show();
+    dock.main.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dock.main.window));
+    showWidgetInGroup(dock.bottom, pages.at(0), WindowGroup::Raise);
+    pages.at(0)->setFocus();
+    ASSERT_EQ(AtriumWindow::focusedWindowGroup(), dock.bottom);
+    AtriumWindow::cycleFocusedWindowGroup(1);
+    EXPECT_EQ(dock.bottom->currentWidget(), pages.at(1));
+    AtriumWindow::cycleFocusedWindowGroup(-1);
+    EXPECT_EQ(dock.bottom->currentWidget(), pages.at(0));
+    AtriumWindow::cycleFocusedWindowGroup(0);
+    EXPECT_EQ(dock.bottom->currentWidget(), pages.at(2)) << "a step below 1 goes back, wrapping";
+
+    outside->setFocus();
+    EXPECT_EQ(AtriumWindow::focusedWindowGroup(), nullptr);
+    AtriumWindow::cycleFocusedWindowGroup(1);
+    EXPECT_EQ(dock.bottom->currentWidget(), pages.at(2)) << "focus outside every group changes nothing";
 }
