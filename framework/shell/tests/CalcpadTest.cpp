@@ -1,12 +1,22 @@
 #include "navigation/VirtualStore.h"
 #include "base/Directories.h"
-#include "shell/CalcpadDisplay.h"
 #include "shell/CalcpadState.h"
 #include "shell/CalcpadWindow.h"
 #include "shell/tests/ShellTestSupport.h"
+#include "widgets/CalcpadDisplay.h"
+#include "properties/EnvironmentPropertyValue.h"
+#include "properties/EnvironmentSettings.h"
+#include "properties/PropertyClass.h"
+#include "properties/PropertyClassList.h"
+#include "properties/PropertyValue.h"
+#include "properties/UserDirectories.h"
 
 #include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -79,7 +89,7 @@ TEST(CalcpadTest, FailedLinesRestoreModeWidthAndTaxRate)
     run(window, QStringLiteral(":hex :8 0.5 =tax"));
     EXPECT_EQ(window.state().mode, 1);
     EXPECT_EQ(window.state().width, 32);
-    EXPECT_EQ(window.display()->state().mode, 1);
+    EXPECT_EQ(window.display()->mode(), 1);
     // Clearing the console takes effect even when a later word fails.
     run(window, QStringLiteral("cls 1 +"));
     EXPECT_EQ(window.consoleText(), QStringLiteral("Not enough inputs\n"));
@@ -89,16 +99,19 @@ TEST(CalcpadTest, FailedLinesRestoreModeWidthAndTaxRate)
     EXPECT_EQ(window.state().stack.size(), 1u);
 }
 
-TEST(CalcpadTest, DisplayShowsOnlyTheNewestItemsThatFit)
+TEST(CalcpadTest, DisplayFollowsTheStateTopFirst)
 {
-    CalcpadDisplay display;
-    display.resize(200, 100);
+    CalcpadWindow window(nullptr, QStringLiteral("Calculator"), QString(), "CalcpadWindow", QPixmap());
+    run(window, QStringLiteral(":dec :64 1 2 3"));
+    EXPECT_EQ(window.display()->stack(), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(window.display()->mode(), 10);
+    EXPECT_EQ(window.display()->wordWidth(), 64);
+    // A failed line shows the state from before it again.
+    run(window, QStringLiteral("4 :hex bogus"));
+    EXPECT_EQ(window.display()->stack(), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(window.display()->mode(), 10);
+    EXPECT_EQ(calcpadItemText(window.state(), 255), QStringLiteral("255"));
     CalcpadState state;
-    for (int i = 0; i < 50; ++i)
-        state.stack.push_back(std::uint64_t(i));
-    display.setState(state);
-    const QImage image = display.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(200, 100));
     EXPECT_EQ(calcpadItemText(state, 255), QStringLiteral("ff"));
     state.mode = 1;
     state.width = 64;
@@ -127,4 +140,38 @@ TEST(VirtualStoreTest, PlacesSetTheLocation)
         EXPECT_EQ(store.placeKind, c.kind);
         EXPECT_EQ(QDir::cleanPath(store.location.absolutePath()), QDir::cleanPath(c.expected));
     }
+    // The packages and samples places expand macros in their setting; the solutions folder does not.
+    QTemporaryDir root;
+    setRootUserDirectory(root.path());
+    PropertyClassList *previousList = PropertyClassList::global();
+    PropertyClassList macros;
+    macros.setGlobalMacro(QStringLiteral("PlacesRoot"), QStringLiteral("/opt/places"));
+    PropertyClassList::setGlobal(&macros);
+    EnvironmentSettings *previous = EnvironmentSettings::instance();
+    auto settings = std::make_unique<EnvironmentSettings>(false);
+    EnvironmentSettings::setInstance(settings.get());
+    settings->setSaveEnabled(false);
+    auto define = [&settings](const char *name, const char *text) {
+        PropertyValue *value = settings->createSetting(std::make_unique<PropertyClass>(
+            QString::fromLatin1(name), int(PropertyClass::String), QStringLiteral("Page"), QStringLiteral("Group"),
+            QString::fromLatin1(name), QString(), QString(), 0));
+        settings->registerSetting(QStringLiteral("Page"), value);
+        value->setValue(QString::fromLatin1(text));
+    };
+    define("Environment/Package/Destination Directory", "$(PlacesRoot)/packages");
+    define("Environment/General/Solution Directory", "/work/$(PlacesRoot)");
+    const struct {
+        int kind;
+        const char *expected;
+    } places[] = {
+        {14, "/opt/places/packages"}, {15, "/opt/places/packages/samples"}, {16, "/work/$(PlacesRoot)"}};
+    for (const auto &c : places) {
+        SCOPED_TRACE(c.kind);
+        store.setLocation(c.kind);
+        EXPECT_EQ(store.location.path(), QString::fromLatin1(c.expected));
+    }
+    EnvironmentSettings::setInstance(previous);
+    settings.reset();
+    PropertyClassList::setGlobal(previousList);
+    setRootUserDirectory(QString());
 }
