@@ -6,6 +6,8 @@
 #include "project/ProjectSystem.h"
 #include "properties/PropertyValueGroupClass.h"
 
+#include <iterator>
+
 namespace {
 
 using ProjectKeys::commonConfiguration;
@@ -40,6 +42,23 @@ NewProjectTemplate::NewProjectTemplate(const QString &type, const XMLElement *te
 }
 
 NewProjectTemplate::~NewProjectTemplate() = default;
+
+int NewProjectTemplate::sortRankFor(int order, const QString &type)
+{
+    if (order != -1)
+        return order;
+    static const char *const types[] = {"Executable", "Externally Built Executable", "Library", "Object file",
+                                        "Staging", "Combining"};
+    for (int rank = 0; rank < int(std::size(types)); ++rank)
+        if (type == QLatin1String(types[rank]))
+            return rank;
+    return order;
+}
+
+bool NewProjectTemplate::needsTargetSelection() const
+{
+    return m_templateElement && attributeOf(*m_templateElement, "target_select").toLower() == QLatin1String("yes");
+}
 
 ProjectElement *NewProjectTemplate::instantiate(ProjectElement *solution, const QString &name, const QString &location)
 {
