@@ -3,6 +3,7 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "shell/SessionOpenFile.h"
+#include "shell/WindowGroup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +32,23 @@ AtriumWindow::~AtriumWindow()
 AtriumWindow *AtriumWindow::mainWindow()
 {
     return g_mainWindow;
+}
+
+WindowGroup *AtriumWindow::focusedWindowGroup()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? windowGroupOf(focus) : nullptr;
+}
+
+void AtriumWindow::cycleFocusedWindowGroup(int step)
+{
+    WindowGroup *group = focusedWindowGroup();
+    if (!group)
+        return;
+    if (step >= 1)
+        group->windowForward();
+    else
+        group->windowBack();
 }
 
 QStringList AtriumWindow::builtInPerspectives()
@@ -137,20 +155,22 @@ void AtriumWindow::applySessionProperties()
 
 void AtriumWindow::showWindow(QWidget *window)
 {
-    if (window)
-        window->show();
+    showWindow(window, false);
+}
+
+void AtriumWindow::showWindow(QWidget *window, bool focus)
+{
+    showWindowInItsGroup(window, focus);
 }
 
 void AtriumWindow::hideWindow(QWidget *window)
 {
-    if (window)
-        window->hide();
+    hideWindowInItsGroup(window);
 }
 
 void AtriumWindow::toggleWindow(QWidget *window)
 {
-    if (window)
-        window->setVisible(!window->isVisible());
+    toggleWindowInItsGroup(window);
 }
 
 void AtriumWindow::focusWindow(QWidget *window)

@@ -1,6 +1,6 @@
 #include "widgets/SimpleTextDiffWidget.h"
 
-#include "widgets/TextLogWidget.h"
+#include "shell/TextLogWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

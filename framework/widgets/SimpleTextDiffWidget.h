@@ -23,6 +23,12 @@ public:
     const std::vector<int> &differentLines() const { return m_differentLines; }
     // The entry of the differing lines that is current; -1 stands at the end.
     int currentDifference() const { return m_current; }
+    int differentLineCount() const { return int(m_differentLines.size()); }
+    // Whether the current difference designates an entry rather than the end.
+    bool hasCurrentDifferentLine() const { return m_current >= 0 && m_current < differentLineCount(); }
+    // Whether the current difference stands anywhere but at the first entry's place; without
+    // differences that place is the end.
+    bool isPastFirstDifferentLine() const { return m_differentLines.empty() ? m_current >= 0 : m_current != 0; }
     TextLogWidget *leftView() const { return m_left; }
     TextLogWidget *rightView() const { return m_right; }
 

@@ -16,7 +16,7 @@
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/WidgetStrip.h"
-#include "widgets/WindowGroup.h"
+#include "shell/WindowGroup.h"
 #include "widgets/qt3/Q3ToolBar.h"
 
 #include <QBoxLayout>
@@ -40,6 +40,7 @@ class RecordingWindow : public AtriumWindow
 {
 public:
     QStringList calls;
+    using AtriumWindow::showWindow;
     void showWindow(QWidget *window) override { calls << QStringLiteral("show ") + window->objectName(); }
     void hideWindow(QWidget *window) override { calls << QStringLiteral("hide ") + window->objectName(); }
     void toggleWindow(QWidget *window) override { calls << QStringLiteral("toggle ") + window->objectName(); }
@@ -230,7 +231,10 @@ TEST(CommandObjectTest, FocusWindowFlagFocusesTheEnclosingGroup)
     for (bool flag : {true, false}) {
         SCOPED_TRACE(flag);
         QWidget top;
-        auto *group = new WindowGroup(&top);
+        auto *group = new WindowGroup(&top, QStringLiteral("Group"));
+        // A group without windows hides itself; this one holds a plain widget only.
+        group->setHideWhenEmpty(false);
+        group->show();
         group->setFocusPolicy(Qt::StrongFocus);
         auto *other = new QLineEdit(&top);
         auto *inner = new QWidget(group);

@@ -680,6 +680,28 @@ TEST(TextDiffMarkingTest, DifferingStretchesAreWrappedInColourEscapes)
     EXPECT_EQ(widget.differentLines(), expectedLines);
 }
 
+TEST(TextDiffMarkingTest, DifferenceQueriesFollowTheCurrentPosition)
+{
+    SimpleTextDiffWidget same(QStringLiteral("Image"), QStringLiteral("Target"));
+    same.append({QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(same.differentLineCount(), 0);
+    EXPECT_FALSE(same.hasCurrentDifferentLine());
+    EXPECT_FALSE(same.isPastFirstDifferentLine());
+
+    SimpleTextDiffWidget widget(QStringLiteral("Image"), QStringLiteral("Target"));
+    widget.append({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                  {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C")});
+    EXPECT_EQ(widget.differentLineCount(), 2);
+    EXPECT_FALSE(widget.hasCurrentDifferentLine()) << "after append the position is at the end";
+    EXPECT_TRUE(widget.isPastFirstDifferentLine());
+    widget.locateNextDifferentLine();
+    EXPECT_TRUE(widget.hasCurrentDifferentLine());
+    EXPECT_FALSE(widget.isPastFirstDifferentLine());
+    widget.locateNextDifferentLine();
+    EXPECT_TRUE(widget.hasCurrentDifferentLine());
+    EXPECT_TRUE(widget.isPastFirstDifferentLine());
+}
+
 // Texts of equal length whose changes stay on their lines: the lines the marking records are
 // exactly those the line difference engine reports changed.
 TEST(TextDiffMarkingTest, MarkedLinesAreTheLinesTheDiffEngineReportsChanged)
