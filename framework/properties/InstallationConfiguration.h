@@ -37,6 +37,11 @@ public:
     // The elements that other readers apply (environment settings, menus, packages).
     const QDomDocument &document() const { return m_document; }
     void releaseDocument();
+    void clear() { releaseDocument(); }
+
+    // Merges the file's user-interface additions into the definition, in place: message-scheme
+    // items, menu entries placed after or before a named item, web-view dialogs and windows.
+    void applyToInterface(QDomDocument &definition) const;
 
     // The first line of <root>/bin/version.txt, or a null text when the file is missing,
     // unreadable or starts with an empty line.

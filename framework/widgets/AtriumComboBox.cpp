@@ -1,7 +1,7 @@
 #include "widgets/AtriumComboBox.h"
 
 #include "widgets/AtriumLineEdit.h"
-#include "widgets/GUIBuilder.h"
+#include "widgets/UserInterfaceText.h"
 #include "widgets/PaintingFunctions.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widgets/AtriumComboBoxQt4.h"
 
 #include "widgets/AtriumLineEdit.h"
-#include "widgets/GUIBuilder.h"
+#include "widgets/UserInterfaceText.h"
 
 #include <QKeyEvent>
 

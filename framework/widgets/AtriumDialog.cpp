@@ -7,7 +7,7 @@
 #include "widgets/AtriumFrame.h"
 #include "widgets/DisclosurePanel.h"
 #include "widgets/DisclosureWidget.h"
-#include "widgets/GUIBuilder.h"
+#include "widgets/UserInterfaceText.h"
 #include "widgets/GeometryProperty.h"
 #include "widgets/IAtriumWindow.h"
 #include "widgets/MessageBoxTitleLabel.h"
@@ -59,7 +59,7 @@ AtriumDialog::AtriumDialog(QWidget *parent, const char *name, bool modal, const 
         QApplication::restoreOverrideCursor();
     }
     if (name)
-        setCaption(GUIBuilder::instance()->lookupText(objectTextKey(objectName(), QStringLiteral(".caption"))));
+        setCaption(userInterfaceText(objectTextKey(objectName(), QStringLiteral(".caption"))));
     if (IAtriumWindow *window = atriumWindow())
         if (QWidget *widget = window->widget(); widget && !widget->windowIcon().isNull())
             setWindowIcon(widget->windowIcon());

@@ -2,8 +2,8 @@
 
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
-#include "widgets/AtriumAction.h"
-#include "widgets/GUIBuilder.h"
+#include "shell/AtriumAction.h"
+#include "widgets/UserInterfaceText.h"
 #include "widgets/MenuTitle.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 
 namespace {
 bool g_suffixesShown = false;
-const QChar kSuffixMark(0x21E5);
 } // namespace
 
 AtriumPopupMenu::AtriumPopupMenu(QWidget *parent, const char *name)
@@ -29,7 +28,7 @@ AtriumPopupMenu::AtriumPopupMenu(QWidget *parent, const char *name)
         m_itemTip = std::make_unique<MenuItemTip>(this);
     }
     if (name && *name) {
-        const QString caption = GUIBuilder::instance()->lookupText(objectTextKey(objectName(), QStringLiteral(".caption")));
+        const QString caption = userInterfaceText(objectTextKey(objectName(), QStringLiteral(".caption")));
         if (!caption.isEmpty())
             setWindowTitle(caption);
     }
@@ -135,13 +134,7 @@ void controlKeyMode(bool on)
     if (on == g_suffixesShown)
         return;
     g_suffixesShown = on;
-    for (AtriumAction *action : AtriumAction::suffixedActions()) {
-        const QString base = action->menuText().section(kSuffixMark, 0, 0);
-        if (on && !action->menuSuffix().isEmpty())
-            action->setMenuText(base + kSuffixMark + action->menuSuffix());
-        else if (!on && action->menuText().contains(kSuffixMark))
-            action->setMenuText(base);
-    }
+    showActionBadges(on);
 }
 
 bool controlKeyModeActive()

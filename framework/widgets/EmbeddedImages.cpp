@@ -279,3 +279,17 @@ QIcon embeddedIcon(EmbeddedImage image)
 {
     return QIcon(embeddedPixmap(image));
 }
+
+namespace {
+bool g_darkIconSet = false;
+}
+
+void setDarkIconSet(bool dark)
+{
+    g_darkIconSet = dark;
+}
+
+bool darkIconSet()
+{
+    return g_darkIconSet;
+}

@@ -50,3 +50,7 @@ enum class EmbeddedImage {
 
 QPixmap embeddedPixmap(EmbeddedImage image);
 QIcon embeddedIcon(EmbeddedImage image);
+
+// The program-wide choice of the dark variant of the embedded icons, made by the theme.
+void setDarkIconSet(bool dark);
+bool darkIconSet();

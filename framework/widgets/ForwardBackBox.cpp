@@ -3,7 +3,7 @@
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/EmbeddedImages.h"
-#include "widgets/GUIBuilder.h"
+#include "widgets/UserInterfaceText.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "widgets/ShellViewMembers.h"
 
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/EmbeddedImages.h"
@@ -13,23 +13,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
-
-AtriumComboAction::AtriumComboAction(QObject *parent, const char *name)
-    : AtriumAction(parent, name)
-{
-}
-
-bool AtriumComboAction::addTo(QWidget *widget)
-{
-    auto *strip = qobject_cast<WidgetStrip *>(widget);
-    if (!strip)
-        return AtriumAction::addTo(widget);
-    auto *combo = new QComboBox(strip);
-    combo->setMinimumWidth(m_minimumWidth);
-    combo->setToolTip(toolTip());
-    strip->rowLayout()->addWidget(combo, m_stretch);
-    return true;
-}
 
 QuickOpenDialog::QuickOpenDialog(QWidget *parent)
     : AtriumDialog(parent, "quick-open-dialog")
@@ -86,6 +69,7 @@ VariableView::VariableView(QWidget *parent, int flags)
     radix->setExclusive(true);
     for (const char *text : {"Binary", "Octal", "Decimal", "Hexadecimal", "Unsigned", "Character"}) {
         auto *action = new AtriumAction(this);
+        action->setText(QString::fromLatin1(text));
         action->setMenuText(QString::fromLatin1(text));
         action->setCheckable(true);
         radix->addAction(action);
@@ -94,12 +78,14 @@ VariableView::VariableView(QWidget *parent, int flags)
     auto *display = new QActionGroup(this);
     for (const char *text : {"String", "Array", "Value", "List"}) {
         auto *action = new AtriumAction(this);
+        action->setText(QString::fromLatin1(text));
         action->setMenuText(QString::fromLatin1(text));
         action->setCheckable(true);
         display->addAction(action);
         m_actions.append(action);
     }
     auto *deleteAll = new AtriumAction(this);
+    deleteAll->setText(QStringLiteral("Delete All Watches"));
     deleteAll->setMenuText(QStringLiteral("Delete All Watches"));
     m_actions.append(deleteAll);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/AtriumAction.h"
+#include "shell/AtriumAction.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumDialog.h"
 #include "widgets/qt3/Q3Frame.h"
@@ -16,25 +16,6 @@ class AtriumToolButton;
 class QActionGroup;
 class QVBoxLayout;
 class WidgetStrip;
-
-// A command shown as a combo box in the widget strips it is added to.
-class AtriumComboAction : public AtriumAction
-{
-    Q_OBJECT
-
-public:
-    explicit AtriumComboAction(QObject *parent = nullptr, const char *name = nullptr);
-
-    void setStretch(int stretch) { m_stretch = stretch; }
-    void setMinimumWidth(int width) { m_minimumWidth = width; }
-    int stretch() const { return m_stretch; }
-    int minimumWidth() const { return m_minimumWidth; }
-    bool addTo(QWidget *widget) override;
-
-private:
-    int m_stretch = 100;
-    int m_minimumWidth = 220;
-};
 
 // The quick-open picker's frame; other subsystems fill it.
 class QuickOpenDialog : public AtriumDialog

@@ -49,6 +49,15 @@ void WidgetStrip::addLayout(QLayout *layout)
     m_row->addLayout(layout, 0);
 }
 
+void WidgetStrip::addRow()
+{
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_row->setAlignment(Qt::AlignLeft);
+    m_outer->addLayout(m_row);
+}
+
 void WidgetStrip::addItem(QLayoutItem *item)
 {
     m_row->addItem(item);

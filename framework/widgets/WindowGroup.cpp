@@ -2,7 +2,7 @@
 
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
 #include "widgets/AtriumDockWindow.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumWidgetStack.h"

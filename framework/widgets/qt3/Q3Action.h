@@ -11,15 +11,20 @@ public:
     explicit Q3Action(QObject *parent = nullptr, const char *name = nullptr);
     Q3Action(const QString &menuText, const QKeySequence &accel, QObject *parent, const char *name = nullptr);
 
+    // The Qt 3 virtuals that commands refine; the plain forms keep QAction's behaviour.
+    virtual void setIconSet(const QIcon &icon) { setIcon(icon); }
+    QIcon iconSet() const { return icon(); }
+    virtual void setText(const QString &text) { QAction::setText(text); }
+    virtual void setMenuText(const QString &text) { QAction::setText(text); }
+    QString menuText() const { return QAction::text(); }
+    virtual void setWhatsThis(const QString &text) { QAction::setWhatsThis(text); }
     virtual void setAccel(const QKeySequence &key);
     QKeySequence accel() const { return shortcut(); }
-    void setMenuText(const QString &text) { setText(text); }
-    QString menuText() const { return text(); }
     virtual void setToolTip(const QString &text);
     virtual void setStatusTip(const QString &text);
     virtual void setEnabled(bool enabled);
     virtual void setVisible(bool visible);
-    void setOn(bool on) { setChecked(on); }
+    virtual void setOn(bool on) { setChecked(on); }
     bool isOn() const { return isChecked(); }
     void setToggleAction(bool toggle) { setCheckable(toggle); }
 

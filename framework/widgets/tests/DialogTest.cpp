@@ -2,7 +2,7 @@
 #include "widgets/AtriumDialog.h"
 #include "widgets/AtriumMessageBox.h"
 #include "widgets/AtriumWizard.h"
-#include "widgets/GUIBuilder.h"
+#include "shell/StringProvider.h"
 #include "widgets/GeometryProperty.h"
 #include "widgets/MessageBoxTitleLabel.h"
 #include "widgets/tests/WidgetTestSupport.h"
@@ -100,12 +100,20 @@ TEST(DialogGeometryTest, OffDesktopGeometryKeepsOnlyItsSize)
 
 TEST(DialogCaptionTest, CaptionComesFromTheDefinitionAndIsDecorated)
 {
-    GUIBuilder::instance()->setText(QStringLiteral("options-dialog.caption"), QStringLiteral("Options"));
+    class CaptionProvider : public StringProvider
+    {
+    public:
+        QString message(const QString &key) const override
+        {
+            return key == QStringLiteral("options-dialog.caption") ? QStringLiteral("Options") : QString();
+        }
+    };
+    StringProvider::install(std::make_unique<CaptionProvider>());
     AtriumDialog named(nullptr, "options-dialog:flat");
     EXPECT_EQ(named.windowTitle(), productCaption() + QStringLiteral(" - Options"));
     AtriumDialog missing(nullptr, "unknown-dialog");
     EXPECT_EQ(missing.windowTitle(), productCaption());
-    GUIBuilder::instance()->clearTexts();
+    StringProvider::install(nullptr);
 }
 
 TEST(DialogButtonTest, ButtonsAreFoundByKindOnly)

@@ -1,9 +1,9 @@
-#include "widgets/Actions.h"
-#include "widgets/AtriumAction.h"
+#include "shell/Actions.h"
+#include "shell/AtriumAction.h"
 #include "widgets/AtriumMenuSeparator.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumToolButton.h"
-#include "widgets/DropdownAction.h"
+#include "shell/DropdownAction.h"
 #include "widgets/LinkButtons.h"
 #include "widgets/MenuTitle.h"
 #include "widgets/MenuTitleAction.h"
@@ -73,7 +73,7 @@ TEST(PopupMenuTest, ControlKeyShowsMenuSuffixesOnce)
 {
     AtriumAction action;
     action.setMenuText(QStringLiteral("Build"));
-    action.setMenuSuffix(QStringLiteral("F7"));
+    action.setBadge(QStringLiteral("F7"));
     EXPECT_EQ(action.menuText(), QStringLiteral("Build\u21E5F7"));
     controlKeyMode(true);
     controlKeyMode(true);
@@ -170,7 +170,7 @@ TEST(DropdownActionTest, MenusAndEnabledStateReachEveryButton)
 {
     QMainWindow window;
     Q3ToolBar toolBar(&window, "tools");
-    DropdownAction action(&window, "run", true, 0);
+    DropdownAction action(&window, nullptr, "run", false, true, 0);
     action.setText(QStringLiteral("Run"));
     ASSERT_TRUE(action.addTo(&toolBar));
     QWidget outside;

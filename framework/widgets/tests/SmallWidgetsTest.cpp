@@ -1,4 +1,6 @@
-#include "widgets/Actions.h"
+#include "shell/Actions.h"
+#include "shell/AtriumComboAction.h"
+#include "widgets/AtriumComboBox.h"
 #include "widgets/AtriumIdler.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
@@ -545,7 +547,7 @@ TEST(ShellMembersTest, TraceFilterHistoryKindsAndComboAction)
     WidgetStrip strip;
     action.addTo(&strip);
     action.setMinimumWidth(130);
-    auto *combo = strip.findChild<QComboBox *>();
+    auto *combo = strip.findChild<AtriumComboBox *>();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->minimumWidth(), 220);
 }

@@ -33,7 +33,7 @@
 #include "widgets/DisclosurePanel.h"
 #include "widgets/DisclosureWidget.h"
 #include "widgets/DisplayWindow.h"
-#include "widgets/DropdownAction.h"
+#include "shell/DropdownAction.h"
 #include "widgets/EmbeddedImages.h"
 #include "widgets/ExpressionScanner.h"
 #include "widgets/FileSelectorComboBox.h"
@@ -354,7 +354,7 @@ void menus()
 
     QMainWindow window;
     AtriumToolBar toolBar(&window, "gallery-toolbar");
-    DropdownAction run(&window, "run", false, 0);
+    DropdownAction run(&window, nullptr, "run", false, false, 0);
     run.setText(QStringLiteral("Run"));
     run.setIcon(embeddedIcon(EmbeddedImage::TitleButton2));
     QMenu runMenu;

@@ -1,24 +1,51 @@
-#include "widgets/DropdownAction.h"
+#include "shell/DropdownAction.h"
 
+#include "shell/GUIBuilder.h"
+#include "widgets/qt3/Q3PopupMenu.h"
 #include "widgets/qt3/Q3ToolBar.h"
 
 #include <QMenu>
 #include <QToolButton>
 
-DropdownAction::DropdownAction(QObject *parent, const char *name, bool clickOpensMenu, int popupDelay)
-    : AtriumAction(parent, name)
-    , m_clickOpensMenu(clickOpensMenu)
+DropdownAction::DropdownAction(const QString &text, const QIcon &icon, const QString &menuText,
+                               const QKeySequence &key, QObject *parent, QMenu *menu, const char *name, bool toggle,
+                               int popupDelay)
+    : AtriumAction(text, icon, menuText, key, parent, name, toggle)
     , m_popupDelay(popupDelay)
+    , m_menu(menu)
 {
+    registerWithBuilder();
+}
+
+DropdownAction::DropdownAction(QObject *parent, QMenu *menu, const char *name, bool toggle, bool popupOnClick,
+                               int popupDelay)
+    : AtriumAction(parent, name, toggle)
+    , m_popupOnClick(popupOnClick)
+    , m_popupDelay(popupDelay)
+    , m_menu(menu)
+{
+    registerWithBuilder();
 }
 
 QList<QToolButton *> DropdownAction::buttons() const
 {
     QList<QToolButton *> alive;
-    for (const QPointer<QToolButton> &button : m_buttons)
-        if (button)
-            alive.append(button.data());
+    for (const QPointer<QObject> &button : m_buttons)
+        if (auto *aliveButton = qobject_cast<QToolButton *>(button.data()))
+            alive.append(aliveButton);
     return alive;
+}
+
+bool DropdownAction::addTo(QWidget *container)
+{
+    if (auto *popup = qobject_cast<Q3PopupMenu *>(container)) {
+        if (m_menu) {
+            m_menu->setTitle(menuText());
+            popup->addMenu(m_menu);
+        }
+        return true;
+    }
+    return AtriumAction::addTo(container);
 }
 
 void DropdownAction::addedTo(QWidget *actionWidget, QWidget *)
@@ -31,7 +58,7 @@ void DropdownAction::addedTo(QWidget *actionWidget, QWidget *)
     // Qt 6 has no per-button popup delay; the delay is kept for callers that read it.
     button->setMenu(m_menu);
     m_buttons.append(button);
-    if (m_clickOpensMenu)
+    if (m_popupOnClick)
         connect(button, &QToolButton::clicked, this, &DropdownAction::popupMenu);
 }
 
@@ -60,7 +87,7 @@ void DropdownAction::setStatusTip(const QString &text)
 
 void DropdownAction::setEnabled(bool enabled)
 {
-    Q3Action::setEnabled(enabled);
+    AtriumAction::setEnabled(enabled);
     for (QToolButton *button : buttons())
         button->setEnabled(enabled);
 }

@@ -1,0 +1,7 @@
+#include "properties/OptionsPageInterfaces.h"
+
+WidgetInitializer::~WidgetInitializer() = default;
+
+EnvironmentOptionsPageFilterInterface::~EnvironmentOptionsPageFilterInterface() = default;
+
+PropertyAcceptorInterface::~PropertyAcceptorInterface() = default;

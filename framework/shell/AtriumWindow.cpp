@@ -1,0 +1,176 @@
+#include "shell/AtriumWindow.h"
+
+#include "properties/EnvironmentSettings.h"
+#include "properties/PropertyValue.h"
+#include "shell/SessionOpenFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTextStream>
+
+namespace {
+QPointer<AtriumWindow> g_mainWindow;
+}
+
+AtriumWindow::AtriumWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    g_mainWindow = this;
+    setAtriumWindow(this);
+}
+
+AtriumWindow::~AtriumWindow()
+{
+    if (atriumWindow() == this)
+        setAtriumWindow(nullptr);
+}
+
+AtriumWindow *AtriumWindow::mainWindow()
+{
+    return g_mainWindow;
+}
+
+QStringList AtriumWindow::builtInPerspectives()
+{
+    return {QStringLiteral("Welcome"), QStringLiteral("Standard"), QStringLiteral("Debug")};
+}
+
+QStringList AtriumWindow::perspectiveNames() const
+{
+    QStringList names = builtInPerspectives();
+    if (EnvironmentSettings *settings = EnvironmentSettings::instance())
+        if (PropertyValue *value = settings->findSetting(QStringLiteral("Environment/Perspectives")))
+            names += value->stringListValue(false);
+    return names;
+}
+
+QString AtriumWindow::findSourceFile(const Path &file)
+{
+    const QString path = file.toString();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+QString AtriumWindow::sourceLineText(const Path &file, int line)
+{
+    if (line < 1)
+        return QString();
+    if (file == m_cachedFile && line <= m_cachedLines.size())
+        return m_cachedLines.at(line - 1);
+    const QString local = findSourceFile(file);
+    if (local.isEmpty())
+        return QString();
+    QFile source(local);
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    m_cachedLines.clear();
+    QTextStream stream(&source);
+    while (!stream.atEnd())
+        m_cachedLines.append(stream.readLine());
+    m_cachedFile = file;
+    return line <= m_cachedLines.size() ? m_cachedLines.at(line - 1) : QString();
+}
+
+void AtriumWindow::externalBrowserShowURL(const QString &)
+{
+}
+
+void AtriumWindow::closeActiveMenu()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+void AtriumWindow::updateGUI(QWidget *)
+{
+}
+
+void AtriumWindow::setFileSourceControlMenu(QMenu *menu)
+{
+    m_fileVcsMenu = menu;
+}
+
+QMenu *AtriumWindow::fileSourceControlMenu() const
+{
+    return qobject_cast<QMenu *>(m_fileVcsMenu.data());
+}
+
+void AtriumWindow::showStatusMessage(const QString &text)
+{
+    statusBar()->showMessage(text, 0);
+}
+
+QList<QWidget *> AtriumWindow::editors() const
+{
+    return {};
+}
+
+QWidget *AtriumWindow::activeEdit(bool)
+{
+    return nullptr;
+}
+
+QWidget *AtriumWindow::activeCodeEdit(bool)
+{
+    return nullptr;
+}
+
+CodeTemplateTarget *AtriumWindow::activeTemplateTarget()
+{
+    return nullptr;
+}
+
+void AtriumWindow::describeEditor(QWidget *, SessionOpenFile &) const
+{
+}
+
+QWidget *AtriumWindow::openSessionFile(const SessionOpenFile &, const QString &, WindowGroup *)
+{
+    return nullptr;
+}
+
+void AtriumWindow::applySessionProperties()
+{
+}
+
+void AtriumWindow::showWindow(QWidget *window)
+{
+    if (window)
+        window->show();
+}
+
+void AtriumWindow::hideWindow(QWidget *window)
+{
+    if (window)
+        window->hide();
+}
+
+void AtriumWindow::toggleWindow(QWidget *window)
+{
+    if (window)
+        window->setVisible(!window->isVisible());
+}
+
+void AtriumWindow::focusWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+void AtriumWindow::openFile(const Path &, int)
+{
+}
+
+void AtriumWindow::openTextFile(const Path &, int, const QString &, const QPixmap &, WindowGroup *)
+{
+}
+
+void AtriumWindow::focusEdit(QWidget *editor)
+{
+    if (editor)
+        editor->setFocus(Qt::OtherFocusReason);
+}

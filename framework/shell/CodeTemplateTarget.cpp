@@ -1,0 +1,11 @@
+#include "shell/CodeTemplateTarget.h"
+
+CodeTemplateTarget::~CodeTemplateTarget() = default;
+
+void CodeTemplateTarget::insertTemplate(const QString &expansion)
+{
+    beginCommand();
+    clearSelection();
+    expandTemplate(expansion);
+    endCommand();
+}

@@ -1,0 +1,7 @@
+#include "shell/SessionObject.h"
+
+SessionObject::~SessionObject() = default;
+
+void SessionObject::reset()
+{
+}

@@ -1,0 +1,130 @@
+#include "navigation/VirtualStore.h"
+#include "base/Directories.h"
+#include "shell/CalcpadDisplay.h"
+#include "shell/CalcpadState.h"
+#include "shell/CalcpadWindow.h"
+#include "shell/tests/ShellTestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+
+namespace {
+
+// The window's answer to one typed line: the stack as the display shows it, top last, and
+// the console text.
+struct LineResult {
+    QStringList stack;
+    QString console;
+};
+
+LineResult run(CalcpadWindow &window, const QString &line)
+{
+    window.inputReady(line);
+    LineResult result;
+    for (std::uint64_t item : window.state().stack)
+        result.stack << calcpadItemText(window.state(), item);
+    result.console = window.consoleText();
+    return result;
+}
+
+} // namespace
+
+TEST(CalcpadTest, LinesApplyWholeOrNotAtAll)
+{
+    const struct {
+        const char *line;
+        const char *stack;
+        const char *console;
+    } cases[] = {
+        {"10 20 +", "30", ""},
+        {":dec 5 0 /", "", "Division by zero\n"},
+        {":flt 5 0 /", "inf", ""},
+        {"1 2 + +", "", "Not enough inputs\n"},
+        {":flt :64 2 sqrt", "", "Bad command 'sqrt'\n"},
+        {"$ff :dec", "255", ""},
+        {"$", "", "Bad command '$'\n"},
+        {"0xg", "", "Bad hex '0xg'\n"},
+        {"%102", "", "Bad binary '%102'\n"},
+        {"#12a", "", "Bad decimal '#12a'\n"},
+        {":flt 100 tax", "17.5", ""},
+        {":flt 117.5 -tax", "100", ""},
+        {":flt 100 +tax", "117.5", ""},
+        {":16 pi", "", "Bad width for floating constant\n"},
+        {":16 :flt 1 2 +", "", "Bad command '1'\n"},
+        {":dec 7 3 mod 2 *", "2", ""},
+        {":dec 1 neg", "18446744073709551615", ""},
+        {":bin 110 11 and", "10", ""},
+        {":dec 3 dup * 2 swap -", "18446744073709551609", ""},
+        {"1 2 drop drop drop", "", ""},
+        {":dec 1 2 3 ac 4", "4", ""},
+        {":flt 2 ^3", "8", ""},
+        {"ABC :dec", "2748", ""},
+        {":flt 0 cos", "1", ""},
+        {":8 1 sin", "", "Bad width for floating operation\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        CalcpadWindow window(nullptr, QStringLiteral("Calculator"), QString(), "CalcpadWindow", QPixmap());
+        const LineResult result = run(window, QString::fromLatin1(c.line));
+        EXPECT_EQ(result.stack.join(QLatin1Char(' ')), QString::fromLatin1(c.stack));
+        EXPECT_EQ(result.console, QString::fromLatin1(c.console));
+    }
+}
+
+TEST(CalcpadTest, FailedLinesRestoreModeWidthAndTaxRate)
+{
+    CalcpadWindow window(nullptr, QStringLiteral("Calculator"), QString(), "CalcpadWindow", QPixmap());
+    run(window, QStringLiteral(":flt 0.2 =tax"));
+    EXPECT_DOUBLE_EQ(window.state().taxRate, double(0.2f));
+    run(window, QStringLiteral(":hex :8 0.5 =tax"));
+    EXPECT_EQ(window.state().mode, 1);
+    EXPECT_EQ(window.state().width, 32);
+    EXPECT_EQ(window.display()->state().mode, 1);
+    // Clearing the console takes effect even when a later word fails.
+    run(window, QStringLiteral("cls 1 +"));
+    EXPECT_EQ(window.consoleText(), QStringLiteral("Not enough inputs\n"));
+    QPushButton button(QStringLiteral("pi"));
+    QObject::connect(&button, &QPushButton::clicked, &window, &CalcpadWindow::buttonClicked);
+    button.click();
+    EXPECT_EQ(window.state().stack.size(), 1u);
+}
+
+TEST(CalcpadTest, DisplayShowsOnlyTheNewestItemsThatFit)
+{
+    CalcpadDisplay display;
+    display.resize(200, 100);
+    CalcpadState state;
+    for (int i = 0; i < 50; ++i)
+        state.stack.push_back(std::uint64_t(i));
+    display.setState(state);
+    const QImage image = display.grab().toImage();
+    EXPECT_EQ(image.size(), QSize(200, 100));
+    EXPECT_EQ(calcpadItemText(state, 255), QStringLiteral("ff"));
+    state.mode = 1;
+    state.width = 64;
+    double value = 0.1;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    EXPECT_EQ(calcpadItemText(state, bits), QStringLiteral("0.1"));
+}
+
+TEST(VirtualStoreTest, PlacesSetTheLocation)
+{
+    VirtualStore store;
+    const struct {
+        int kind;
+        QString expected;
+    } cases[] = {
+        {11, homeDirectory()},
+        {12, desktopDirectory()},
+        {13, documentsDirectory()},
+        {8, QDir::currentPath()},
+        {99, QDir::currentPath()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        store.setLocation(c.kind);
+        EXPECT_EQ(store.placeKind, c.kind);
+        EXPECT_EQ(QDir::cleanPath(store.location.absolutePath()), QDir::cleanPath(c.expected));
+    }
+}
