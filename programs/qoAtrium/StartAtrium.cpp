@@ -180,6 +180,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     QObject::connect(&application, &AtriumApplication::messageReceived, window.get(), &AtriumWindow::handleMessage);
     window->setVisible(true);
     window->updateGUI();
+    if (traceMask & 4u)
+        traceLog("startup", TraceLineEnd, "main window shown");
     if (terminations.received())
         window->quit();
     const int status = runEventLoop(*window);
@@ -216,6 +218,9 @@ int startAtrium(int argc, char **argv)
     // After the application object, so that the toolkit's own warnings reach the trace log.
     installTraceMessageHandler();
     TerminationSignals terminations;
+    // A box of a failing start closes too, and the start then ends with its failure.
+    QObject::connect(&terminations, &TerminationSignals::terminationRequested, &application,
+                     [] { QApplication::closeAllWindows(); });
     std::ostringstream channelText;
     CommandLineDiagnostics channel(QByteArray("meridix"), channelText);
     channel.makeCurrent();
