@@ -15,6 +15,7 @@ class AtriumPopupMenu;
 class AtriumStatusBar;
 class CodeTemplateTarget;
 class FluentRibbon;
+class HistoryManager;
 class ProjectElement;
 class ProjectSystem;
 class QLabel;
@@ -119,6 +120,8 @@ public:
     bool isClosing() const { return m_closing; }
     bool operationCancelled() const { return m_operationCancelled; }
     QString loadedSolutionPath() const { return m_loadedSolutionPath; }
+    // The recently opened solutions, newest first.
+    HistoryManager *projectHistory() const { return m_projectHistory; }
 
     AtriumStatusBar *atriumStatusBar() const { return m_statusBar; }
     TextIconLabel *caretPositionDisplay() const { return m_caretPosition; }
@@ -204,6 +207,7 @@ private:
     QString m_variantCaption;
     QString m_loadedSolutionPath;
     QTimer *m_updateTimer = nullptr;
+    HistoryManager *m_projectHistory = nullptr;
     FluentRibbon *m_ribbon = nullptr;
     AtriumStatusBar *m_statusBar = nullptr;
     TextIconLabel *m_targetIndicator = nullptr;

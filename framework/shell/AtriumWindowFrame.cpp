@@ -4,6 +4,7 @@
 
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
+#include "navigation/HistoryManager.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
@@ -113,6 +114,9 @@ void AtriumWindow::constructWindow()
         return;
     m_frameBuilt = true;
     setObjectName(QStringLiteral("Main Window"));
+
+    m_projectHistory = new HistoryManager(this);
+    m_projectHistory->setObjectName(QStringLiteral("Environment/Project History"));
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("smart-atrium-update-timer"));

@@ -1,5 +1,6 @@
 #include "StartAtrium.h"
 
+#include "SampleProject.h"
 #include "TerminationSignals.h"
 
 #include "base/CommandLineDiagnostics.h"
@@ -9,6 +10,8 @@
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
 #include "editor/PunctuationProvider.h"
+#include "navigation/Bookmark.h"
+#include "navigation/HistoryManager.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValue.h"
@@ -108,6 +111,23 @@ bool handOverToRunningInstance(AtriumApplication &application, const MeridixArgP
     return true;
 }
 
+void openSampleOrLastProject(ZEZARMeridixWindow &window, const QString &templatesFile, EnvironmentSettings &settings)
+{
+    HistoryManager &history = *window.projectHistory();
+    if (history.isEmpty()) {
+        SampleProject sample(templatesFile, SampleProject::defaultDirectory());
+        if (sample.create(history) == SampleProject::Failed && (traceMask & 2u))
+            traceLog("warning", TraceLineEnd, "the sample project could not be written: %s",
+                     qPrintable(sample.errorText()));
+    }
+    const PropertyValue *loadLast = setting(settings, "Environment/Load Last Project On Startup");
+    if (!loadLast || !loadLast->boolValue() || history.isEmpty())
+        return;
+    const QList<Bookmark> recent = history.recentOfKind(7, 9999);
+    if (!recent.isEmpty() && QFileInfo::exists(recent.first().path()))
+        window.openSolution(recent.first().path());
+}
+
 int runEventLoop(ZEZARMeridixWindow &window)
 {
     for (;;) {
@@ -173,6 +193,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
         progress("Opening Solution...");
         window->openSolution(arguments.solutionFile);
     }
+    if (window->loadedSolutionPath().isEmpty())
+        openSampleOrLastProject(*window, arguments.templatesFile, settings);
     for (const QString &file : arguments.otherFiles)
         window->openFile(Path(file), 0);
     progress("Starting Up...");
@@ -260,9 +282,14 @@ int startAtrium(int argc, char **argv)
                     assigned->setValue(value);
             defaultFonts(*settings);
             loadGlobalMacrosFromSettings();
-            if (arguments.templatesFile.isEmpty())
+            if (arguments.templatesFile.isEmpty()) {
+                PropertyClassList::global()->defineSystemMacro(
+                    QStringLiteral("PROJECT_TEMPLATE_FILE"),
+                    arguments.cortexM ? QStringLiteral("cm_project_templates") : QStringLiteral("project_templates_zezar"),
+                    QStringLiteral("system project templates filename"));
                 arguments.templatesFile = QStringLiteral("$(AtriumDir)/targets/$(PROJECT_TEMPLATE_FILE:project_templates)"
                                                          ".xml;$(PackagesDir)/*/XML/project_templates.xml");
+            }
             if (handOverToRunningInstance(application, arguments, *settings)) {
                 status = 0;
             } else {

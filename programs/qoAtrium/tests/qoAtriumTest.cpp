@@ -91,6 +91,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The first start may write its sample project under the documents folder.
+        environment.insert(QStringLiteral("HOME"), folder.path());
         environment.remove(QStringLiteral("ATRIUM_LOG_FILE"));
         process->setProcessEnvironment(environment);
         process->setProgram(program);
