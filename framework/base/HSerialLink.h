@@ -24,6 +24,8 @@ public:
 
     // Raises or drops the DTR line; false when the device refuses.
     bool setDTR(bool on);
+    // The open device, for waiting until it can take more.
+    int fileDescriptor() const { return descriptor; }
 
     // The termios speed constant of a bit rate; other rates are answered unchanged.
     static unsigned speedConstant(int bitRate);

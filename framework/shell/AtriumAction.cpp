@@ -4,10 +4,10 @@
 #include "shell/FluentPanel.h"
 #include "shell/FluentToolButton.h"
 #include "shell/GUIBuilder.h"
-#include "widgets/AtriumDockWindow.h"
+#include "shell/AtriumDockWindow.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/WidgetStrip.h"
-#include "widgets/WindowGroup.h"
+#include "shell/WindowGroup.h"
 #include "widgets/qt3/Q3Accel.h"
 #include "widgets/qt3/QTxSingleWidgetAction.h"
 

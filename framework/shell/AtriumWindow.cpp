@@ -3,6 +3,7 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "shell/SessionOpenFile.h"
+#include "shell/WindowGroup.h"
 #include "widgets/TextIconLabel.h"
 
 #include <QApplication>
@@ -34,6 +35,23 @@ AtriumWindow::~AtriumWindow()
 AtriumWindow *AtriumWindow::mainWindow()
 {
     return g_mainWindow;
+}
+
+WindowGroup *AtriumWindow::focusedWindowGroup()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? windowGroupOf(focus) : nullptr;
+}
+
+void AtriumWindow::cycleFocusedWindowGroup(int step)
+{
+    WindowGroup *group = focusedWindowGroup();
+    if (!group)
+        return;
+    if (step >= 1)
+        group->windowForward();
+    else
+        group->windowBack();
 }
 
 QStringList AtriumWindow::builtInPerspectives()

@@ -47,6 +47,11 @@ public:
     static AtriumWindow *mainWindow();
 
     static QStringList builtInPerspectives();
+    // The window group that holds the keyboard focus; none when the focus is outside every group.
+    static WindowGroup *focusedWindowGroup();
+    // The next and previous window commands without the selector: the focused group's next tab
+    // for a step of 1 or more, else its previous one.
+    static void cycleFocusedWindowGroup(int step);
     QStringList perspectiveNames() const;
     // The line (from 1) of a source file named by debug information; the lines of the file read
     // last are kept.

@@ -9,7 +9,7 @@
 
 CalcpadWindow::CalcpadWindow(QWidget *parent, const QString &caption, const QString &helpId, const char *name,
                              const QPixmap &icon)
-    : AtriumDockWindow(caption, name, helpId, parent)
+    : AtriumDockWindow(caption, QIcon(icon), QString::fromLatin1(name), parent, helpId.toLatin1().constData())
 {
     setWindowIcon(QIcon(icon));
     m_display = new CalcpadDisplay(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/CalcpadState.h"
-#include "widgets/AtriumDockWindow.h"
+#include "shell/AtriumDockWindow.h"
 
 class CalcpadDisplay;
 class QLineEdit;

@@ -8,7 +8,7 @@
 #include "shell/SafeFileWriter.h"
 #include "shell/SessionObject.h"
 #include "shell/SessionOpenFile.h"
-#include "widgets/WindowGroup.h"
+#include "shell/WindowGroup.h"
 
 #include <QDir>
 #include <QDomDocument>

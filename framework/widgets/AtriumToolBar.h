@@ -3,7 +3,9 @@
 #include "widgets/qt3/Q3ToolBar.h"
 
 #include <QMap>
+#include <QPointer>
 
+class EnvironmentPropertyValue;
 class PropertyValue;
 
 // The main window's dockable tool bar, with compact margins and a visibility record per
@@ -17,10 +19,15 @@ public:
     AtriumToolBar(const QString &label, QMainWindow *mainWindow, QWidget *parent, bool newLine, const char *name,
                   Qt::WindowFlags flags = {});
 
-    // The record of a perspective; the tool bar does not own it.
-    void setVisibilityRecord(const QString &perspective, PropertyValue *record);
-    PropertyValue *visibilityRecord(const QString &perspective) const { return m_records.value(perspective); }
+    // Whether the tool bar shows in the perspective: a setting made on first request with the
+    // given default.
+    PropertyValue *perspectiveShowSetting(const QString &perspective, bool defaultShown);
+    // The perspectives (comma-separated) that show the tool bar by default; all others hide it.
+    void setPerspectives(const QString &names);
+    void applyPerspective(const QString &perspective);
+    // Set while the main window applies its saved tool bar arrangement, which is not recorded.
     static void setSuppressVisibilityRecording(bool suppress);
+    static bool isVisibilityRecordingSuppressed();
 
 public slots:
     void toolbarVisibilityChanged(bool visible);
@@ -28,7 +35,8 @@ public slots:
 private:
     void setUp();
 
-    QMap<QString, PropertyValue *> m_records;
+    // Guarded: the settings registry may go before the tool bar.
+    QMap<QString, QPointer<EnvironmentPropertyValue>> m_showSettings;
 };
 
 // A 3-pixel spacer for tool bars.

@@ -8,3 +8,13 @@ bool Edit::canEdit() const
 {
     return !readOnly();
 }
+
+bool Edit::isModified() const
+{
+    return false;
+}
+
+bool Edit::save()
+{
+    return true;
+}

@@ -15,4 +15,8 @@ public:
     virtual int lineCount() const = 0;
     virtual int size() const = 0;
     virtual Path fileName() const = 0;
+    // Whether the document has unsaved changes; editors that track them say so.
+    virtual bool isModified() const;
+    // Saves the document; false when it could not be saved.
+    virtual bool save();
 };

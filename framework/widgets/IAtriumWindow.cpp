@@ -1,5 +1,7 @@
 #include "widgets/IAtriumWindow.h"
 
+#include <QWidget>
+
 namespace {
 IAtriumWindow *g_atriumWindow = nullptr;
 }
@@ -8,6 +10,51 @@ IAtriumWindow::~IAtriumWindow()
 {
     if (g_atriumWindow == this)
         g_atriumWindow = nullptr;
+}
+
+QStringList IAtriumWindow::perspectiveNames() const
+{
+    return {currentPerspective()};
+}
+
+void IAtriumWindow::showWindow(QWidget *window, bool focus)
+{
+    if (!window)
+        return;
+    window->show();
+    if (focus)
+        window->setFocus(Qt::OtherFocusReason);
+}
+
+void IAtriumWindow::hideWindow(QWidget *window)
+{
+    if (window)
+        window->hide();
+}
+
+void IAtriumWindow::toggleWindow(QWidget *window)
+{
+    if (window)
+        window->setVisible(window->isHidden());
+}
+
+int IAtriumWindow::ideState() const
+{
+    return 0;
+}
+
+QList<QWidget *> IAtriumWindow::recentWindows() const
+{
+    return {};
+}
+
+QList<QWidget *> IAtriumWindow::editorWindows() const
+{
+    return {};
+}
+
+void IAtriumWindow::openTextFile(const QString &, QWidget *)
+{
 }
 
 IAtriumWindow *atriumWindow()

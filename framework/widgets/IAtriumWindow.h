@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +23,19 @@ public:
     virtual void focusWindow(QWidget *window) = 0;
     virtual void updateGUI(QWidget *window) = 0;
     virtual QString currentPerspective() const = 0;
+
+    // The docking shell's needs; the defaults serve a program without a main window of its own.
+    virtual QStringList perspectiveNames() const;
+    virtual void showWindow(QWidget *window, bool focus);
+    virtual void hideWindow(QWidget *window);
+    virtual void toggleWindow(QWidget *window);
+    // 0 idle, 1 building, 2 running, 3 stopped.
+    virtual int ideState() const;
+    // The windows in most-recently-used order, and every editor window.
+    virtual QList<QWidget *> recentWindows() const;
+    virtual QList<QWidget *> editorWindows() const;
+    // Opens a file as text, in the given window group when it is one.
+    virtual void openTextFile(const QString &path, QWidget *group);
 };
 
 IAtriumWindow *atriumWindow();
@@ -36,4 +51,7 @@ public:
 
 signals:
     void pixmapSizeChanged(bool big);
+    // Sent before a target interface is connected, and when it has been disconnected.
+    void preConnect();
+    void onDisconnect();
 };

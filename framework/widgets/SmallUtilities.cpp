@@ -102,12 +102,3 @@ WaitCursor::~WaitCursor()
 {
     QApplication::restoreOverrideCursor();
 }
-
-AtriumSplitter::AtriumSplitter(Qt::Orientation orientation, QWidget *parent, const char *name)
-    : QSplitter(orientation, parent)
-{
-    if (name)
-        setObjectName(QString::fromLatin1(name));
-    setOpaqueResize(true);
-    setChildrenCollapsible(false);
-}

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QMap>
 #include <QObject>
-#include <QSplitter>
 #include <QTimer>
 
 // The one wrapper through which editors copy and paste plain text; it remembers a kind with
@@ -79,21 +78,4 @@ public:
         : QTx::QCheckedFile(path)
     {
     }
-};
-
-// A splitter whose sizes the shell saves and restores.
-class AtriumSplitter : public QSplitter
-{
-    Q_OBJECT
-
-public:
-    AtriumSplitter(Qt::Orientation orientation, QWidget *parent = nullptr, const char *name = nullptr);
-
-    void setSizesFixed(bool fixed) { m_sizesFixed = fixed; }
-    bool sizesFixed() const { return m_sizesFixed; }
-
-private:
-    QMap<QString, QList<int>> m_savedSizes;
-    QList<int> m_sizes;
-    bool m_sizesFixed = false;
 };

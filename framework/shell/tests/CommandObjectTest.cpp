@@ -16,7 +16,7 @@
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/WidgetStrip.h"
-#include "widgets/WindowGroup.h"
+#include "shell/WindowGroup.h"
 #include "widgets/qt3/Q3ToolBar.h"
 
 #include <QBoxLayout>
@@ -230,7 +230,10 @@ TEST(CommandObjectTest, FocusWindowFlagFocusesTheEnclosingGroup)
     for (bool flag : {true, false}) {
         SCOPED_TRACE(flag);
         QWidget top;
-        auto *group = new WindowGroup(&top);
+        auto *group = new WindowGroup(&top, QStringLiteral("Group"));
+        // A group without windows hides itself; this one holds a plain widget only.
+        group->setHideWhenEmpty(false);
+        group->show();
         group->setFocusPolicy(Qt::StrongFocus);
         auto *other = new QLineEdit(&top);
         auto *inner = new QWidget(group);

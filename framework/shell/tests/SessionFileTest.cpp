@@ -4,7 +4,7 @@
 #include "shell/SessionObject.h"
 #include "shell/SessionOpenFile.h"
 #include "shell/tests/ShellTestSupport.h"
-#include "widgets/WindowGroup.h"
+#include "shell/WindowGroup.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -120,12 +120,9 @@ TEST(SessionFileTest, WritesParticipantsFilesAndWindowAndReadsThemBack)
     const QString sessionFile = folder.filePath(QStringLiteral("solution.qoSession"));
 
     SessionWindow window;
-    auto *left = new WindowGroup(&window);
-    left->setObjectName(QStringLiteral("LeftGroup"));
-    auto *right = new WindowGroup(&window);
-    right->setObjectName(QStringLiteral("RightGroup"));
-    auto *untitledOnly = new WindowGroup(&window);
-    untitledOnly->setObjectName(QStringLiteral("Untitled"));
+    auto *left = new WindowGroup(&window, QStringLiteral("LeftGroup"));
+    auto *right = new WindowGroup(&window, QStringLiteral("RightGroup"));
+    auto *untitledOnly = new WindowGroup(&window, QStringLiteral("Untitled"));
     FakeEditor *main = window.add(left, folder.filePath(QStringLiteral("main.c")));
     main->line = 41;
     main->column = 7;
@@ -169,8 +166,7 @@ TEST(SessionFileTest, WritesParticipantsFilesAndWindowAndReadsThemBack)
     delete right;
     delete left;
     SessionWindow restored;
-    auto *leftAgain = new WindowGroup(&restored);
-    leftAgain->setObjectName(QStringLiteral("LeftGroup"));
+    new WindowGroup(&restored, QStringLiteral("LeftGroup"));
     Participant bookmarksAgain;
     Participant missing;
     const SessionParticipants readers{{QStringLiteral("Bookmarks"), &bookmarksAgain},

@@ -206,17 +206,22 @@ TEST(ThemeTest, ChosenThemeSuppliesStyleSheetsMacrosAndSettings)
 
 TEST(SerialTerminalTest, SettingTextsBecomePortParameters)
 {
-    EXPECT_EQ(serialBaudRate(QStringLiteral("115200")), 115200);
-    EXPECT_EQ(serialBaudRate(QStringLiteral("14400")), 9600);
-    EXPECT_EQ(serialParity(QStringLiteral("Even")), 1);
-    EXPECT_EQ(serialParity(QStringLiteral("odd")), 0);
-    EXPECT_EQ(serialStopBits(QStringLiteral("1.5")), 1);
-    EXPECT_EQ(serialStopBits(QStringLiteral("2")), 2);
-    EXPECT_EQ(serialDataBits(QStringLiteral("7")), 7);
-    EXPECT_EQ(serialDataBits(QStringLiteral("9")), 8);
-    EXPECT_EQ(serialFlowControl(QStringLiteral("Xon/Xoff")), 1);
-    EXPECT_EQ(serialFlowControl(QStringLiteral("Hardware")), 2);
-    EXPECT_EQ(serialFlowControl(QStringLiteral("none")), 0);
+    auto parameters = [](const char *baud, const char *parity, const char *stop, const char *data, const char *flow) {
+        return SerialPortParameters::fromTexts(QString::fromLatin1(baud), QString::fromLatin1(parity),
+                                               QString::fromLatin1(stop), QString::fromLatin1(data),
+                                               QString::fromLatin1(flow));
+    };
+    EXPECT_EQ(parameters("115200", "", "", "", "").baud, 115200);
+    EXPECT_EQ(parameters("14400", "", "", "", "").baud, 9600);
+    EXPECT_EQ(parameters("", "Even", "", "", "").parity, 1);
+    EXPECT_EQ(parameters("", "odd", "", "", "").parity, 0);
+    EXPECT_EQ(parameters("", "", "1.5", "", "").stopBits, 1);
+    EXPECT_EQ(parameters("", "", "2", "", "").stopBits, 2);
+    EXPECT_EQ(parameters("", "", "", "7", "").dataBits, 7);
+    EXPECT_EQ(parameters("", "", "", "9", "").dataBits, 8);
+    EXPECT_EQ(parameters("", "", "", "", "Xon/Xoff").flowControl, 1);
+    EXPECT_EQ(parameters("", "", "", "", "Hardware").flowControl, 2);
+    EXPECT_EQ(parameters("", "", "", "", "none").flowControl, 0);
 }
 
 TEST(SerialTerminalTest, BytesGoBothWaysWithoutWaiting)
@@ -225,7 +230,7 @@ TEST(SerialTerminalTest, BytesGoBothWaysWithoutWaiting)
     ASSERT_TRUE(pty.ok());
     SerialTerminalWidgetIOImplementation channel;
     channel.portName = pty.slaveName;
-    channel.baud = serialBaudRate(QStringLiteral("115200"));
+    channel.parameters.baud = 115200;
     ASSERT_TRUE(channel.open(3));
     EXPECT_TRUE(channel.isOpen());
     EXPECT_EQ(channel.readByte(), -1);

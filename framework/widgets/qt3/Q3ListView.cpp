@@ -71,6 +71,18 @@ int Q3ListView::addColumn(const QString &label, int width)
     return column;
 }
 
+void Q3ListView::removeColumn(int column)
+{
+    if (column < 0 || column >= columns())
+        return;
+    m_headerModel->removeColumn(column);
+    m_widthModes.erase(m_widthModes.begin() + column);
+    m_alignments.erase(m_alignments.begin() + column);
+    m_widthDirty = true;
+    updateGeometries();
+    viewport()->update();
+}
+
 void Q3ListView::setColumnText(int column, const QString &label)
 {
     if (column >= 0 && column < columns())
@@ -333,7 +345,8 @@ void Q3ListView::setSelected(Q3ListViewItem *item, bool selected)
 
 void Q3ListView::clearSelection()
 {
-    if (Q3ListViewItem *item = selectedItem())
+    // Multi and Extended views hold many selected rows; every one goes.
+    while (Q3ListViewItem *item = selectedItem())
         setSelected(item, false);
 }
 

@@ -25,6 +25,8 @@ public:
     ~Q3ListView() override;
 
     int addColumn(const QString &label, int width = -1);
+    // Removes the column; the rows' texts of later columns keep their indexes.
+    void removeColumn(int column);
     void setColumnText(int column, const QString &label);
     QString columnText(int column) const;
     int columns() const;

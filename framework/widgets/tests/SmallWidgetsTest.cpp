@@ -4,7 +4,6 @@
 #include "widgets/AtriumIdler.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
-#include "widgets/AtriumDockWindow.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/FontListItem.h"
 #include "widgets/qt3/Q3Action.h"
@@ -32,11 +31,9 @@
 #include "widgets/SmallUtilities.h"
 #include "widgets/SuggestionPopup.h"
 #include "widgets/TextIconLabel.h"
-#include "widgets/TextLogWidget.h"
 #include "widgets/TitleLabel.h"
 #include "widgets/WidgetSeparator.h"
 #include "widgets/WidgetStrip.h"
-#include "widgets/WindowGroup.h"
 #include "widgets/AtriumListBox.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
@@ -394,116 +391,6 @@ TEST(BackgroundPaintTest, ImageIsRedrawnAfterResizeAndDirty)
     bare.resize(10, 10);
     bare.repaint();
     EXPECT_FALSE(bare.hasImage());
-}
-
-TEST(WindowGroupTest, LookupsListsAndMenu)
-{
-    WindowGroup left(nullptr, "DockEditLeft");
-    EXPECT_EQ(findWindowGroup(QStringLiteral("DockEditLeft")), &left);
-    EXPECT_EQ(findWindowGroup(QStringLiteral("dockeditleft")), nullptr);
-    QWidget stranger;
-    EXPECT_EQ(left.indexOf(&stranger), -1);
-    left.windowMenuAboutToShow();
-    EXPECT_EQ(left.windowMenu()->actions().size(), 1);
-    auto *one = new QWidget;
-    auto *two = new QWidget;
-    left.addWindow(one);
-    left.addWindow(two);
-    EXPECT_EQ(left.indexOf(two), 1);
-    EXPECT_EQ(left.currentWidget(), two);
-    EXPECT_EQ(left.otherWidgets(), (QList<QWidget *>{one}));
-    EXPECT_EQ(left.recentlyUsed(), (QList<QWidget *>{two, one}));
-}
-
-TEST(WindowGroupTest, DragAcceptsOnlyUris)
-{
-    WindowGroup group(nullptr, "drop");
-    QMimeData text;
-    text.setText(QStringLiteral("plain"));
-    QDragEnterEvent refused(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&group, &refused);
-    EXPECT_FALSE(refused.isAccepted());
-    QMimeData uris;
-    uris.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.c"))});
-    QDragEnterEvent accepted(QPoint(1, 1), Qt::CopyAction, &uris, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&group, &accepted);
-    EXPECT_TRUE(accepted.isAccepted());
-}
-
-class ToolbarDock : public AtriumDockWindow
-{
-public:
-    using AtriumDockWindow::AtriumDockWindow;
-    QString defaultDockSite(const QString &) const override { return QStringLiteral("DockRightMiddle"); }
-};
-
-TEST(DockWindowTest, ToolbarFollowsItsSetting)
-{
-    SettingsScope scope;
-    auto *setting = scope.boolean(QStringLiteral("Environment/Bookmarks/Dock Toolbar"), false);
-    ToolbarDock dock(QStringLiteral("Bookmarks"), "Bookmarks", QStringLiteral("bookmarks"), nullptr, {}, setting);
-    WidgetStrip *strip = dock.toolbar();
-    EXPECT_EQ(dock.toolbar(), strip);
-    EXPECT_EQ(strip->objectName(), QStringLiteral("DockToolbar"));
-    EXPECT_TRUE(strip->isHidden());
-    dock.showToolbar();
-    EXPECT_FALSE(strip->isHidden());
-    dock.settingChanged(QStringLiteral("Environment/Other"));
-    EXPECT_FALSE(strip->isHidden());
-    dock.hideToolbar();
-    EXPECT_TRUE(strip->isHidden());
-    ToolbarDock plain(QStringLiteral("Threads"), "Threads", QString());
-    EXPECT_FALSE(plain.toolbar()->isHidden());
-}
-
-TEST(DockWindowTest, HudListKeepsCreationOrder)
-{
-    SettingsScope scope;
-    auto *list = scope.define(QStringLiteral("Environment/HUD List"), PropertyClass::StringList, QString());
-    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
-    auto first = std::make_unique<HUD>(nullptr, a);
-    HUD second(nullptr, b);
-    EXPECT_EQ(list->stringListValue(false), (QStringList{a.toString(), b.toString()}));
-    first.reset();
-    EXPECT_EQ(list->stringListValue(false), (QStringList{b.toString()}));
-}
-
-TEST(TextViewTest, LeftColumnStopsPastTheLongestLine)
-{
-    TextLogWidget log;
-    log.setVisibleColumns(10);
-    log.append(QStringLiteral("0123456789012345678901234\nshort"));
-    QSignalSpy moving(&log, &TextLogWidget::contentsMoving);
-    log.setLeftColumn(-4);
-    EXPECT_EQ(log.leftColumn(), 0);
-    EXPECT_EQ(moving.count(), 0);
-    log.setLeftColumn(100);
-    EXPECT_EQ(log.leftColumn(), 25 - 10 + 1);
-    EXPECT_EQ(moving.count(), 1);
-    log.setForegroundColor(8);
-    log.setForegroundColor(2);
-    EXPECT_TRUE(log.rawText().endsWith(QStringLiteral("\x1b[32m")));
-    log.setSelectionBackground(7);
-    EXPECT_TRUE(log.selectionHighlights(7));
-    EXPECT_FALSE(log.selectionHighlights(2));
-}
-
-TEST(TextViewTest, ConsoleHistoryKeepsDistinctNeighbours)
-{
-    SettingsScope scope;
-    auto *history = scope.define(QStringLiteral("Environment/Console History"), PropertyClass::StringList, QString());
-    ConsoleWidget console(nullptr, history);
-    QSignalSpy ready(&console, &ConsoleWidget::inputReady);
-    for (const char *line : {"", "A", "A", "B", "A"}) {
-        console.startInput();
-        console.setInputText(QString::fromLatin1(line));
-        console.commitInput();
-    }
-    EXPECT_EQ(ready.count(), 5);
-    EXPECT_EQ(console.history(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(history->stringListValue(false), console.history());
-    EXPECT_EQ(console.historyPosition(), 3);
-    EXPECT_TRUE(console.lines().size() >= 5);
 }
 
 TEST(TextViewTest, DisplayWindowMenuOffersSavingOnlyWhenItCan)

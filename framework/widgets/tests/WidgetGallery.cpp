@@ -7,7 +7,6 @@
 #include "widgets/AtriumChooserDialog.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/AtriumDialog.h"
-#include "widgets/AtriumDockWindow.h"
 #include "widgets/AtriumLabel.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListBox.h"
@@ -63,13 +62,11 @@
 #include "widgets/SuggestionPopup.h"
 #include "widgets/TargetSelectionWidget.h"
 #include "widgets/TextIconLabel.h"
-#include "widgets/TextLogWidget.h"
 #include "widgets/TextProgressBar.h"
 #include "widgets/TitleLabel.h"
 #include "widgets/Validators.h"
 #include "widgets/WidgetSeparator.h"
 #include "widgets/WidgetStrip.h"
-#include "widgets/WindowGroup.h"
 
 #include "properties/PropertyClass.h"
 #include "properties/SimplePropertyValue.h"
@@ -610,27 +607,6 @@ void smallWidgets()
     stack.setText(QStringLiteral("Dock Here"));
     save(QStringLiteral("AtriumWidgetStack"), &stack, QSize(200, 100));
 
-    WindowGroup group(nullptr, "DockEditLeft");
-    auto *log = new TextLogWidget;
-    log->setWindowTitle(QStringLiteral("Output"));
-    log->append(QStringLiteral("Building blinky (Debug)\nCompiling main.c\nLinking blinky.elf\nBuild complete\n"));
-    group.addWindow(log);
-    save(QStringLiteral("WindowGroup-TextLogWidget"), &group, QSize(360, 160));
-
-    struct Dock : AtriumDockWindow {
-        using AtriumDockWindow::AtriumDockWindow;
-        QString defaultDockSite(const QString &) const override { return QStringLiteral("DockRightMiddle"); }
-    };
-    Dock dock(QStringLiteral("Bookmarks"), "Bookmarks", QStringLiteral("bookmarks"));
-    for (EmbeddedImage image : {EmbeddedImage::Add, EmbeddedImage::Remove}) {
-        auto *button = new AtriumToolButton(dock.toolbar());
-        button->setIcon(embeddedIcon(image));
-        button->setAutoRaise(true);
-        dock.toolbar()->addWidget(button);
-    }
-    dock.boxLayout()->addWidget(new QLabel(QStringLiteral("  bookmarks list"), &dock), 100);
-    save(QStringLiteral("AtriumDockWindow"), &dock, QSize(240, 100));
-
     AtriumScrollBar scroll(Qt::Horizontal);
     scroll.setRange(0, 100);
     scroll.setValue(30);
@@ -664,6 +640,9 @@ void smallWidgets()
 
 } // namespace
 
+// The docking shell and its text views, drawn by ShellGallery.cpp.
+void shellWindows(const QString &folder, int *failures);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -681,6 +660,7 @@ int main(int argc, char **argv)
     progressAndPainting();
     fields();
     smallWidgets();
+    shellWindows(g_folder, &g_failures);
     std::printf("widget_gallery: pictures written to %s\n", qPrintable(QDir(g_folder).absolutePath()));
     return g_failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The file-type names that the main window registers for file suffixes, read by the
+// all-files menus of the window groups.
+QMap<QString, QString> &fileTypeNamesBySuffix();
+// The file-type name of the suffix, "(Other Files)" when none is registered.
+QString fileGroupNameForSuffix(const QString &suffix);
+
+// The named file groups: each entry a name, "|" and ";"-separated suffixes ("C Files|c;h").
+QStringList &fileGroupTable();
+// The kind of file a suffix is: the name of the group with the fewest suffixes that holds it
+// (compared with case), " Files" turned into " File"; ".xyz File" when no group holds it.
+QString fileKindDescription(const QString &suffix);

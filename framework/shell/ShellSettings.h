@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class EnvironmentPropertyValue;
+class PropertyClass;
+
+// The settings that the docking shell makes as it goes (splitter sizes, perspectives, HUD
+// geometry): the program-wide registry's setting of the class's name, made on first request.
+// Null while no registry exists.
+EnvironmentPropertyValue *shellSetting(std::unique_ptr<PropertyClass> propertyClass);
+// A setting whose page, group, title and description are "(Internal)".
+EnvironmentPropertyValue *internalSetting(const QString &name, int type, const QString &defaultValue);
+EnvironmentPropertyValue *internalEnumeration(const QString &name, const QStringList &choices,
+                                              const QString &defaultValue);
