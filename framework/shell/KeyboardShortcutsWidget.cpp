@@ -1,6 +1,7 @@
 #include "shell/KeyboardShortcutsWidget.h"
 
 #include "base/Directories.h"
+#include "base/TraceLog.h"
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
 #include "shell/GUIBuilder.h"
@@ -47,8 +48,12 @@ KeyboardShortcutsWidget::~KeyboardShortcutsWidget()
         return;
     KeyMap map;
     Actions::currentKeyMap(map);
-    // The running session keeps its keys even when the file cannot be written.
-    Actions::writeKeyScheme(userKeyboardFile(), map);
+    // The running session keeps its keys even when the file cannot be written; the old file
+    // stays, and the log says why the next start will not have the new keys.
+    const QString file = userKeyboardFile();
+    if (!Actions::writeKeyScheme(file, map) && (traceMask & 2u))
+        traceLog("warning", TraceLineEnd, "%s",
+                 QStringLiteral("KeyboardShortcutsWidget: can't write '%1'").arg(file).toUtf8().constData());
 }
 
 QString KeyboardShortcutsWidget::installedKeySchemeFile()

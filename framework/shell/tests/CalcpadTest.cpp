@@ -4,9 +4,18 @@
 #include "shell/CalcpadState.h"
 #include "shell/CalcpadWindow.h"
 #include "shell/tests/ShellTestSupport.h"
+#include "properties/EnvironmentPropertyValue.h"
+#include "properties/EnvironmentSettings.h"
+#include "properties/PropertyClass.h"
+#include "properties/PropertyClassList.h"
+#include "properties/PropertyValue.h"
+#include "properties/UserDirectories.h"
 
 #include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -127,4 +136,38 @@ TEST(VirtualStoreTest, PlacesSetTheLocation)
         EXPECT_EQ(store.placeKind, c.kind);
         EXPECT_EQ(QDir::cleanPath(store.location.absolutePath()), QDir::cleanPath(c.expected));
     }
+    // The packages and samples places expand macros in their setting; the solutions folder does not.
+    QTemporaryDir root;
+    setRootUserDirectory(root.path());
+    PropertyClassList *previousList = PropertyClassList::global();
+    PropertyClassList macros;
+    macros.setGlobalMacro(QStringLiteral("PlacesRoot"), QStringLiteral("/opt/places"));
+    PropertyClassList::setGlobal(&macros);
+    EnvironmentSettings *previous = EnvironmentSettings::instance();
+    auto settings = std::make_unique<EnvironmentSettings>(false);
+    EnvironmentSettings::setInstance(settings.get());
+    settings->setSaveEnabled(false);
+    auto define = [&settings](const char *name, const char *text) {
+        PropertyValue *value = settings->createSetting(std::make_unique<PropertyClass>(
+            QString::fromLatin1(name), int(PropertyClass::String), QStringLiteral("Page"), QStringLiteral("Group"),
+            QString::fromLatin1(name), QString(), QString(), 0));
+        settings->registerSetting(QStringLiteral("Page"), value);
+        value->setValue(QString::fromLatin1(text));
+    };
+    define("Environment/Package/Destination Directory", "$(PlacesRoot)/packages");
+    define("Environment/General/Solution Directory", "/work/$(PlacesRoot)");
+    const struct {
+        int kind;
+        const char *expected;
+    } places[] = {
+        {14, "/opt/places/packages"}, {15, "/opt/places/packages/samples"}, {16, "/work/$(PlacesRoot)"}};
+    for (const auto &c : places) {
+        SCOPED_TRACE(c.kind);
+        store.setLocation(c.kind);
+        EXPECT_EQ(store.location.path(), QString::fromLatin1(c.expected));
+    }
+    EnvironmentSettings::setInstance(previous);
+    settings.reset();
+    PropertyClassList::setGlobal(previousList);
+    setRootUserDirectory(QString());
 }

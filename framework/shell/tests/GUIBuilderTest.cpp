@@ -5,6 +5,7 @@
 #include "shell/FluentPanel.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
+#include "shell/KeyboardMapDialog.h"
 #include "shell/MeridixArgParse.h"
 #include "shell/MultiAction.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -12,11 +13,15 @@
 #include "widgets/AtriumToolBar.h"
 #include "widgets/MenuWidget.h"
 #include "widgets/WidgetStrip.h"
+#include "widgets/AtriumListView.h"
+#include "widgets/qt3/Q3ListViewItem.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -126,6 +131,31 @@ TEST_F(InstalledDefinitionTest, CommandsTakeTextsKeysAndMenuPathsFromTheDefiniti
               QStringLiteral("Open &Installation Folder $(AtriumDir)"));
 }
 
+TEST_F(InstalledDefinitionTest, KeyboardMapShowsMenuPathsAndEveryKey)
+{
+    ASSERT_TRUE(builder.buildWidget(window->menuBar(), QStringLiteral("MainMenu")));
+    KeyboardMapDialog dialog(window.get());
+    QStringList open;
+    QStringList copy;
+    int rows = 0;
+    for (Q3ListViewItem *row = dialog.listView()->firstChild(); row; row = row->nextSibling(), ++rows) {
+        const QString line = row->text(1) + QLatin1Char('|') + row->text(2);
+        if (row->text(0) == QLatin1String("  FileOpenFile"))
+            open << line;
+        if (row->text(0) == QLatin1String("  EditCopy"))
+            copy << line;
+    }
+    EXPECT_EQ(open, QStringList{QStringLiteral("File > Open File|") + QKeySequence(QStringLiteral("Ctrl+O")).toString(QKeySequence::NativeText)});
+    copy.sort();
+    EXPECT_EQ(copy.size(), 2);
+    // One row per key of every command the window holds; group members are the groups' children.
+    int expected = 0;
+    for (AtriumAction *command : table->actions())
+        if (command->parent() == window.get())
+            expected += command->secondaryAccel().isEmpty() ? 1 : 2;
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(InstalledDefinitionTest, RibbonPanelsStackAndRowTheirButtons)
 {
     ASSERT_TRUE(builder.buildWidget(ribbon, QStringLiteral("MainRibbon")));
@@ -222,19 +252,35 @@ TEST(DefinitionElementsTest, PlacementErrorsNameTheirTarget)
         EXPECT_EQ(trace.finish(), std::string(c.report));
         delete named;
     }
-    BuilderScope scope;
-    ASSERT_TRUE(scope.loadDefinitionText(wrapped(QStringLiteral("<item name=\"NamedWidget\"/>"))));
-    auto *named = new QLabel;
-    registerNamedWidget(named, QStringLiteral("NamedWidget"));
-    auto *target = new QWidget;
-    CapturedTrace trace(1u);
-    scope.builder.iterateAndPopulate(target, scope.builder.findDefinition(scope.builder.definition().firstChild(),
-                                                                           QStringLiteral("Test"))
-                                                 .firstChild());
-    EXPECT_EQ(trace.finish(), std::string("error: GUIBuilder::iterateAndPopulate(): adding a widget to an object which "
-                                          "isn't a popup menu, menu bar, nor toolbar.\n"));
-    delete target;
-    delete named;
+    // A plain widget takes none of these; each is reported and the walk goes on.
+    const struct {
+        const char *body;
+        const char *report;
+    } bare[] = {
+        {"<item name=\"NamedWidget\"/>",
+         "error: GUIBuilder::iterateAndPopulate(): adding a widget to an object which isn't a popup menu, menu bar, "
+         "nor toolbar.\n"},
+        {"<separator/><stretch/>",
+         "error: GUIBuilder::iterateAndPopulate(): bad widget for separator\n"
+         "error: GUIBuilder::iterateAndPopulate(): bad widget for stretch\n"},
+        {"<space width=\"10\"/>", "error: GUIBuilder::iterateAndPopulate(): bad widget for space\n"},
+    };
+    for (const auto &c : bare) {
+        SCOPED_TRACE(c.body);
+        BuilderScope scope;
+        ASSERT_TRUE(scope.loadDefinitionText(wrapped(QString::fromLatin1(c.body))));
+        auto *named = new QLabel;
+        registerNamedWidget(named, QStringLiteral("NamedWidget"));
+        auto *target = new QWidget;
+        CapturedTrace trace(1u);
+        scope.builder.iterateAndPopulate(
+            target,
+            scope.builder.findDefinition(scope.builder.definition().firstChild(), QStringLiteral("Test")).firstChild());
+        EXPECT_EQ(trace.finish(), std::string(c.report));
+        EXPECT_TRUE(target->children().isEmpty());
+        delete target;
+        delete named;
+    }
 }
 
 TEST(DefinitionElementsTest, MenusAreFilledFromTheirDefinitionsAndInserted)
@@ -385,4 +431,34 @@ TEST(GUIBuilderTest, SchemesFillTheCatalogue)
     EXPECT_TRUE(builder.lookupText(QStringLiteral("B.text")).isNull());
     EXPECT_TRUE(builder.lookupText(QStringLiteral("C.text")).isNull());
     EXPECT_TRUE(builder.lookupText(QStringLiteral("D.text")).isNull());
+    // The key scheme goes on top: its entries win and keep their macro references as written.
+    QTemporaryDir folder;
+    QFile keys(folder.filePath(QStringLiteral("keyboard.xml")));
+    ASSERT_TRUE(keys.open(QIODevice::WriteOnly));
+    keys.write("<keyboard><keyscheme name=\"Default\"><item name=\"A\"><text>$(OWNER)</text><key>F2</key></item>"
+               "</keyscheme></keyboard>");
+    keys.close();
+    ASSERT_TRUE(scope.builder.loadKeyScheme(keys.fileName()));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.text")), QStringLiteral("$(OWNER)"));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.key")), QStringLiteral("F2"));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.menu")), QStringLiteral("Velkor x"));
+    // A file that does not read changes nothing.
+    EXPECT_FALSE(scope.builder.loadKeyScheme(folder.filePath(QStringLiteral("absent.xml"))));
+    EXPECT_FALSE(scope.builder.loadMessageScheme(folder.filePath(QStringLiteral("absent.xml"))));
+    EXPECT_EQ(builder.lookupText(QStringLiteral("A.key")), QStringLiteral("F2"));
+}
+
+TEST(GUIBuilderTest, TrimmingTakesOnlySpacesAndNewlines)
+{
+    const struct {
+        const char *text;
+        const char *trimmed;
+    } cases[] = {
+        {" \n \nname\n \n", "name"}, {"\tname ", "\tname"}, {" name\t", "name\t"}, {"a b\nc", "a b\nc"},
+        {"\r\nname\r\n", "\r\nname\r"}, {" \n\n ", ""}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(trimSpacesAndNewlines(QString::fromLatin1(c.text)), QString::fromLatin1(c.trimmed));
+    }
 }

@@ -4,6 +4,7 @@
 #include "shell/KeyboardMapDialog.h"
 #include "shell/KeyboardShortcutsWidget.h"
 #include "shell/MeridixArgParse.h"
+#include "base/Directories.h"
 #include "properties/UserDirectories.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "widgets/AtriumListView.h"
@@ -17,10 +18,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -209,6 +212,29 @@ TEST(KeyMapTest, ConflictsArePrefixesChordByChord)
     EXPECT_EQ(Actions::conflictingActions(QKeySequence(QStringLiteral("Ctrl+K")), true).size(), 1);
 }
 
+namespace {
+
+// Clicks the button of that text in the next modal dialog once it has opened.
+void answerNextDialog(const QString &button)
+{
+    QTimer::singleShot(0, [button] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            answerNextDialog(button);
+            return;
+        }
+        for (QPushButton *push : modal->findChildren<QPushButton *>())
+            if (push->text() == button) {
+                push->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        modal->close();
+    });
+}
+
+} // namespace
+
 TEST(KeyboardShortcutsWidgetTest, AssignRemoveAndFilter)
 {
     CommandOwner owner;
@@ -255,6 +281,15 @@ TEST(KeyboardShortcutsWidgetTest, AssignRemoveAndFilter)
     page.applyFilter(QString());
     EXPECT_FALSE(list->item(0)->isHidden());
     EXPECT_TRUE(page.canLeave());
+    // A captured sequence not yet assigned: No keeps the page and the capture, Yes drops it.
+    page.captureField()->setText(QStringLiteral("F11"));
+    ASSERT_TRUE(page.assignButton()->isEnabled());
+    answerNextDialog(QStringLiteral("&No"));
+    EXPECT_FALSE(page.canLeave());
+    EXPECT_EQ(page.captureField()->text(), QStringLiteral("F11"));
+    answerNextDialog(QStringLiteral("&Yes"));
+    EXPECT_TRUE(page.canLeave());
+    EXPECT_TRUE(page.captureField()->text().isEmpty());
     page.modified = false;
 }
 
@@ -263,7 +298,7 @@ TEST(KeyboardShortcutsWidgetTest, ChangedKeysAreSavedWhenThePageGoes)
     QTemporaryDir root;
     setRootUserDirectory(root.path());
     CommandOwner owner;
-    owner.add("Saved", "F6");
+    AtriumAction *saved = owner.add("Saved", "F6");
     {
         KeyboardShortcutsWidget page;
         page.initializeWidget();
@@ -279,6 +314,76 @@ TEST(KeyboardShortcutsWidgetTest, ChangedKeysAreSavedWhenThePageGoes)
     KeyMap map;
     ASSERT_TRUE(Actions::readKeyScheme(userKeyboardFile(), map));
     EXPECT_EQ(map.value(QStringLiteral("Saved.primary")), QKeySequence(QStringLiteral("F6")));
+    // A user folder that cannot take the file: the keys stay in force and the log says so.
+    QTemporaryDir blocked;
+    setRootUserDirectory(blocked.path());
+    ASSERT_TRUE(QDir().mkpath(userKeyboardFile()));
+    CapturedTrace trace(2u);
+    {
+        KeyboardShortcutsWidget page;
+        page.initializeWidget();
+        page.modified = true;
+    }
+    const std::string report = trace.finish();
+    EXPECT_EQ(report.rfind("warning: KeyboardShortcutsWidget: can't write '", 0), 0u) << report;
+    EXPECT_TRUE(QFileInfo(userKeyboardFile()).isDir());
+    EXPECT_EQ(saved->accel(), QKeySequence(QStringLiteral("F6")));
+    setRootUserDirectory(QString());
+}
+
+TEST(KeyboardShortcutsWidgetTest, ResetBringsBackTheInstalledKeys)
+{
+    QTemporaryDir root;
+    setRootUserDirectory(root.path());
+    QTemporaryDir installation;
+    const QString savedInstallation = installationDirectory();
+    ASSERT_TRUE(QDir().mkpath(installation.filePath(QStringLiteral("bin"))));
+    setInstallationDirectory(installation.filePath(QStringLiteral("bin/program")), 1);
+    auto write = [](const QString &path, const QByteArray &text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(KeyboardShortcutsWidget::installedKeySchemeFile(),
+          "<keyboard><keyscheme><item name=\"Go\"><key>F5</key><alt>Ctrl+F5</alt></item></keyscheme></keyboard>");
+    write(userKeyboardFile(), "<keyboard><keyscheme><item name=\"Go\"><key>F6</key></item></keyscheme></keyboard>");
+    CommandOwner owner;
+    AtriumAction *go = owner.add("Go", "F6");
+    AtriumAction *other = owner.add("Other", "F7", "F8");
+    {
+        KeyboardShortcutsWidget page;
+        page.initializeWidget();
+        page.modified = true;
+        answerNextDialog(QStringLiteral("&No"));
+        page.resetClicked();
+        EXPECT_EQ(go->accel(), QKeySequence(QStringLiteral("F6")));
+        EXPECT_TRUE(QFileInfo::exists(userKeyboardFile()));
+        answerNextDialog(QStringLiteral("&Yes"));
+        page.resetClicked();
+        EXPECT_FALSE(page.modified);
+    }
+    // Nothing is written when the page goes after a reset, so the next start uses the installed keys.
+    EXPECT_FALSE(QFileInfo::exists(userKeyboardFile()));
+    EXPECT_EQ(go->accel(), QKeySequence(QStringLiteral("F5")));
+    EXPECT_EQ(go->secondaryAccel(), QKeySequence(QStringLiteral("Ctrl+F5")));
+    EXPECT_TRUE(other->accel().isEmpty());
+    EXPECT_TRUE(other->secondaryAccel().isEmpty());
+    // An installed scheme that does not read leaves keys and user file as they were.
+    write(userKeyboardFile(), "<keyboard/>");
+    write(KeyboardShortcutsWidget::installedKeySchemeFile(), "<keyboard><item");
+    {
+        KeyboardShortcutsWidget page;
+        page.initializeWidget();
+        answerNextDialog(QStringLiteral("&Yes"));
+        page.resetClicked();
+    }
+    EXPECT_TRUE(QFileInfo::exists(userKeyboardFile()));
+    EXPECT_EQ(go->accel(), QKeySequence(QStringLiteral("F5")));
+    setInstallationDirectory(savedInstallation.isEmpty() ? QStringLiteral("/nonexistent/bin/program")
+                                                         : savedInstallation + QStringLiteral("/bin/program"),
+                             1);
+    setRootUserDirectory(QString());
 }
 
 TEST(KeyboardMapTest, ListsEveryShortcutAndReportsEscapedTexts)

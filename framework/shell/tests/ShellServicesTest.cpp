@@ -282,8 +282,28 @@ TEST(CrashDumpListingTest, DumpsAreListedOldestFirst)
 TEST(MainWindowLayerTest, PerspectivesAndSourceLines)
 {
     RecordingWindow window;
-    EXPECT_EQ(AtriumWindow::builtInPerspectives(),
-              (QStringList{QStringLiteral("Welcome"), QStringLiteral("Standard"), QStringLiteral("Debug")}));
+    const QStringList builtIn{QStringLiteral("Welcome"), QStringLiteral("Standard"), QStringLiteral("Debug")};
+    EXPECT_EQ(AtriumWindow::builtInPerspectives(), builtIn);
+    {
+        // User perspectives follow in their stored order; a built-in name is listed again.
+        QTemporaryDir root;
+        setRootUserDirectory(root.path());
+        EnvironmentSettings *previous = EnvironmentSettings::instance();
+        auto settings = std::make_unique<EnvironmentSettings>(false);
+        EnvironmentSettings::setInstance(settings.get());
+        settings->setSaveEnabled(false);
+        PropertyValue *perspectives = settings->createSetting(std::make_unique<PropertyClass>(
+            QStringLiteral("Environment/Perspectives"), int(PropertyClass::StringList), QStringLiteral("Page"),
+            QStringLiteral("Group"), QStringLiteral("Perspectives"), QString(), QString(), 0));
+        settings->registerSetting(QStringLiteral("Page"), perspectives);
+        EXPECT_EQ(window.perspectiveNames(), builtIn);
+        perspectives->setValue(QStringLiteral("Tracing;Debug;A\\;B"));
+        EXPECT_EQ(window.perspectiveNames(),
+                  (builtIn + QStringList{QStringLiteral("Tracing"), QStringLiteral("Debug"), QStringLiteral("A;B")}));
+        EnvironmentSettings::setInstance(previous);
+        settings.reset();
+        setRootUserDirectory(QString());
+    }
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("main.c"));
     writeText(source, "int a;\nint b;\n");
