@@ -12,6 +12,7 @@
 class AtriumComboBox;
 class AtriumComboBoxQt4;
 class AtriumPopupMenu;
+class AtriumSplitter;
 class AtriumStatusBar;
 class CodeTemplateTarget;
 class FluentRibbon;
@@ -20,7 +21,6 @@ class ProjectElement;
 class ProjectSystem;
 class QLabel;
 class QMenu;
-class QSplitter;
 class QTimer;
 class SessionOpenFile;
 class TextIconLabel;
@@ -192,7 +192,8 @@ private:
     QPointer<QObject> m_fileVcsMenu;
     void updateTitle();
     void tickStatus();
-    QSplitter *makeSplitter(const char *name, Qt::Orientation orientation, QWidget *parent);
+    AtriumSplitter *makeSplitter(const char *name, Qt::Orientation orientation, const QList<float> &ratios,
+                                 QWidget *parent);
     void createStatusBarWidgets();
     void createToolbarWidgets();
     void applyStatusBarSettings(const QString &key);

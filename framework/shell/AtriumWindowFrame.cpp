@@ -9,9 +9,12 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "shell/Actions.h"
+#include "shell/AtriumSplitter.h"
 #include "shell/AtriumAction.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
+#include "shell/PerspectiveLayout.h"
+#include "shell/WindowGroup.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -30,6 +33,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
@@ -146,15 +151,34 @@ void AtriumWindow::constructWindow()
     FluentRibbon::setMainRibbon(m_ribbon);
     m_ribbon->hide();
     layout->addWidget(m_ribbon);
-    QSplitter *mainSplitter = makeSplitter("Main Splitter", Qt::Horizontal, central);
+    AtriumSplitter *mainSplitter = makeSplitter("Main Splitter", Qt::Horizontal, {0.2f, 0.6f}, central);
     layout->addWidget(mainSplitter, 100);
     layout->setSpacing(3);
-    makeSplitter("Left Splitter", Qt::Vertical, mainSplitter);
-    QSplitter *centre = makeSplitter("Central Splitter", Qt::Vertical, mainSplitter);
-    makeSplitter("Right Splitter", Qt::Vertical, mainSplitter);
-    makeSplitter("Edit Splitter", Qt::Horizontal, centre);
-    makeSplitter("Bottom Splitter", Qt::Horizontal, centre);
+    AtriumSplitter *left = makeSplitter("Left Splitter", Qt::Vertical, {0.33f, 0.33f}, mainSplitter);
+    AtriumSplitter *centre = makeSplitter("Central Splitter", Qt::Vertical, {0.8f, 0.2f}, mainSplitter);
+    AtriumSplitter *right = makeSplitter("Right Splitter", Qt::Vertical, {0.33f, 0.33f}, mainSplitter);
+    AtriumSplitter *edit = makeSplitter("Edit Splitter", Qt::Horizontal, {0.5f, 0.5f}, centre);
+    AtriumSplitter *bottom = makeSplitter("Bottom Splitter", Qt::Horizontal, {0.5f, 0.5f}, centre);
+    const struct {
+        AtriumSplitter *splitter;
+        const char *name;
+        const char *title;
+    } groups[] = {
+        {left, "DockLeftTop", "Left Top"},         {left, "DockLeftMiddle", "Left Middle"},
+        {left, "DockLeftBottom", "Left Bottom"},   {edit, "DockEditLeft", "Edit Left"},
+        {edit, "DockEditRight", "Edit Right"},     {bottom, "DockBottom", "Bottom Left"},
+        {bottom, "DockBottomRight", "Bottom Right"}, {right, "DockRightTop", "Right Top"},
+        {right, "DockRightMiddle", "Right Middle"}, {right, "DockRightBottom", "Right Bottom"},
+    };
+    for (const auto &g : groups) {
+        auto *group = new WindowGroup(g.splitter, QString::fromLatin1(g.name), QString::fromLatin1(g.title));
+        // The primary editor area stays, empty, when its last editor closes.
+        if (std::strcmp(g.name, "DockEditLeft") == 0)
+            group->setHideWhenEmpty(false);
+    }
     setCentralWidget(central);
+    for (WindowGroup *group : windowGroups())
+        group->hide();
 
     GUIBuilder *builder = GUIBuilder::instance();
     for (const char *name : {"OpenWithMenu", "SearchWithMenu", "LogMenu", "ToolbarMenu", "ActiveProjectMenu",
@@ -186,10 +210,10 @@ void AtriumWindow::constructWindow()
     tickStatus();
 }
 
-QSplitter *AtriumWindow::makeSplitter(const char *name, Qt::Orientation orientation, QWidget *parent)
+AtriumSplitter *AtriumWindow::makeSplitter(const char *name, Qt::Orientation orientation, const QList<float> &ratios,
+                                           QWidget *parent)
 {
-    auto *splitter = new QSplitter(orientation, parent);
-    splitter->setObjectName(QString::fromLatin1(name));
+    auto *splitter = new AtriumSplitter(ratios, orientation, parent, name);
     splitter->hide();
     return splitter;
 }
@@ -285,6 +309,7 @@ void AtriumWindow::buildToolsAndToolbars()
     for (const QString &name : builder->toolbarNames()) {
         auto *toolBar = new AtriumToolBar(this, name.toLatin1().constData());
         builder->buildWidget(toolBar, name);
+        toolBar->setPerspectives(toolBar->property("perspectives").toStringList().join(QLatin1Char(',')));
         addToolBar(Qt::TopToolBarArea, toolBar);
     }
 }
@@ -385,6 +410,7 @@ void AtriumWindow::setPerspective(const QString &name)
         return;
     QWidget *focus = focusWidget();
     m_displayEnabled = false;
+    const QString previous = m_perspective;
     m_perspective = name;
     if (m_perspectiveCombo) {
         const int index = m_perspectiveCombo->findData(name);
@@ -393,23 +419,8 @@ void AtriumWindow::setPerspective(const QString &name)
         else
             m_perspectiveCombo->setItemText(m_perspectiveCombo->currentIndex(), name);
     }
-    // A tool bar shows in the perspectives the definition names for it until the user chose
-    // otherwise for that perspective.
-    for (AtriumToolBar *toolBar : findChildren<AtriumToolBar *>()) {
-        if (toolBar->windowTitle().isEmpty())
-            continue;
-        const QString key = QStringLiteral("Environment/%1 Toolbar/Perspectives/%2/Show")
-                                .arg(toolBar->windowTitle(), name);
-        bool show = toolBar->property("perspectives").toStringList().contains(name);
-        if (EnvironmentSettings *settings = EnvironmentSettings::instance()) {
-            const QString stored = settings->getUserSetting(key);
-            if (!stored.isEmpty())
-                show = stored == QLatin1String("Yes") || stored == QLatin1String("true") || stored == QLatin1String("1");
-        }
-        const bool blocked = toolBar->blockSignals(true);
-        toolBar->setVisible(show);
-        toolBar->blockSignals(blocked);
-    }
+    saveSplitterSizes(this, previous);
+    restorePerspectiveLayout(this, name);
     m_displayEnabled = true;
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);

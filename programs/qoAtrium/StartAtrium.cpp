@@ -18,6 +18,10 @@
 #include "properties/SystemMacros.h"
 #include "properties/UserDirectories.h"
 #include "shell/AtriumApplication.h"
+#include "shell/AtriumDockWindow.h"
+#include "shell/DockWindowTable.h"
+#include "shell/OutputWindow.h"
+#include "shell/PerspectiveLayout.h"
 #include "shell/AtriumStringProvider.h"
 #include "shell/GUIBuilder.h"
 #include "shell/MeridixArgParse.h"
@@ -178,14 +182,19 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     });
     for (const auto &[name, value] : arguments.macroDefinitions)
         PropertyClassList::global()->setGlobalMacro(name, value);
+    DockWindowTable docks;
+    docks.create(window.get());
     progress("Loading GUI Configuration...");
     progress("Making Connections...");
     window->createActions();
     window->setState(0);
     progress("Restoring Layout...");
     window->setDisplayEnabled(false);
+    setDockWindowList(window->findChildren<AtriumDockWindow *>());
     window->setDisplayEnabled(true);
     window->setPerspective(QStringLiteral("Welcome"));
+    window->hideWindow(docks.output());
+    window->hideWindow(docks.window(QStringLiteral("SourceNavigatorWindow")));
     window->restoreLayout();
     window->activateWindow();
     window->raise();
@@ -208,6 +217,7 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
         window->quit();
     const int status = runEventLoop(*window);
     g_restart = window->restartRequested();
+    clearDockWindowList();
     return status;
 }
 

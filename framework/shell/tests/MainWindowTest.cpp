@@ -5,6 +5,11 @@
 #include "properties/UserDirectories.h"
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
+#include "shell/AtriumDockWindow.h"
+#include "shell/AtriumSplitter.h"
+#include "shell/DockWindowTable.h"
+#include "shell/PerspectiveLayout.h"
+#include "shell/WindowGroup.h"
 #include "shell/AtriumStringProvider.h"
 #include "shell/AtriumWindow.h"
 #include "shell/FluentRibbon.h"
@@ -25,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -88,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        clearDockWindowList();
         window.reset();
         FluentRibbon::setMainRibbon(nullptr);
         EnvironmentSettings::setInstance(nullptr);
@@ -102,8 +109,10 @@ protected:
     {
         window = std::make_unique<RecordingMainWindow>();
         window->constructWindow();
+        docks.create(window.get());
         window->createActions();
         window->setState(0);
+        setDockWindowList(window->findChildren<AtriumDockWindow *>());
         window->setDisplayEnabled(true);
         window->setPerspective(QStringLiteral("Welcome"));
         return *window;
@@ -127,6 +136,7 @@ protected:
     GUIBuilder builder;
     std::unique_ptr<EnvironmentSettings> settings;
     std::unique_ptr<RecordingMainWindow> window;
+    DockWindowTable docks;
 };
 
 TEST_F(MainWindowTest, FirstStartShowsTitleStatusTextsAndDefaultGeometry)
@@ -254,6 +264,7 @@ TEST_F(MainWindowTest, SavedGeometryIsUsedAndKeptOnTheDesktop)
         main.restoreLayout();
         EXPECT_EQ(main.normalGeometry(), c.normal);
         EXPECT_TRUE(desktop.contains(main.geometry())) << main.geometry().x() << "," << main.geometry().y();
+        clearDockWindowList();
         window.reset();
     }
 }
@@ -301,4 +312,35 @@ TEST_F(MainWindowTest, HandedOverFilesGoByTheirSuffix)
     EXPECT_EQ(main.solutions, (QStringList{QStringLiteral("/p/Hello.qoProject"), QStringLiteral("/p/OLD.QOPROJECT")}));
     EXPECT_EQ(main.packages, QStringList{QStringLiteral("/p/board.qoPackage")});
     EXPECT_EQ(main.files, (QStringList{QStringLiteral("/p/main.c"), QStringLiteral("/p/start.S")}));
+}
+
+TEST_F(MainWindowTest, DockingSkeletonHasItsSplittersAndGroups)
+{
+    auto frame = std::make_unique<AtriumWindow>();
+    frame->constructWindow();
+    for (const char *name : {"Main Splitter", "Left Splitter", "Central Splitter", "Right Splitter", "Edit Splitter",
+                             "Bottom Splitter"}) {
+        SCOPED_TRACE(name);
+        AtriumSplitter *splitter = frame->findChild<AtriumSplitter *>(QString::fromLatin1(name));
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_TRUE(splitter->isHidden());
+    }
+    const struct {
+        const char *group;
+        const char *splitter;
+    } groups[] = {{"DockLeftTop", "Left Splitter"},       {"DockLeftMiddle", "Left Splitter"},
+                  {"DockLeftBottom", "Left Splitter"},    {"DockEditLeft", "Edit Splitter"},
+                  {"DockEditRight", "Edit Splitter"},     {"DockBottom", "Bottom Splitter"},
+                  {"DockBottomRight", "Bottom Splitter"}, {"DockRightTop", "Right Splitter"},
+                  {"DockRightMiddle", "Right Splitter"},  {"DockRightBottom", "Right Splitter"}};
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.group);
+        WindowGroup *group = findWindowGroup(QString::fromLatin1(g.group));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->parent()->objectName(), QString::fromLatin1(g.splitter));
+        EXPECT_TRUE(group->isHidden());
+        EXPECT_EQ(group->hideWhenEmpty(), std::strcmp(g.group, "DockEditLeft") != 0);
+    }
+    frame.reset();
+    EXPECT_EQ(findWindowGroup(QStringLiteral("DockEditLeft")), nullptr);
 }
