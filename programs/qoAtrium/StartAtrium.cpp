@@ -4,6 +4,7 @@
 #include "TerminationSignals.h"
 
 #include "base/CommandLineDiagnostics.h"
+#include "build/BuildLog.h"
 #include "base/CrashHandler.h"
 #include "base/Directories.h"
 #include "base/HException.h"
@@ -20,6 +21,7 @@
 #include "shell/AtriumApplication.h"
 #include "shell/AtriumDockWindow.h"
 #include "shell/DockWindowTable.h"
+#include "shell/OutputLogTranscript.h"
 #include "shell/OutputWindow.h"
 #include "shell/PerspectiveLayout.h"
 #include "shell/AtriumStringProvider.h"
@@ -164,6 +166,9 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     };
     applyFonts(settings);
     progress("Creating Build Log...");
+    BuildLog::setTranscriptFactory(&OutputLogTranscript::create);
+    auto buildLog = std::make_unique<BuildLog>(nullptr, "#Build_Log");
+    auto targetLog = std::make_unique<BuildLog>(nullptr, "#Target_Log");
     progress("Creating Atrium Window...");
     auto window = std::make_unique<ZEZARMeridixWindow>(arguments.templatesFile);
     g_window = window.get();
@@ -218,6 +223,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     const int status = runEventLoop(*window);
     g_restart = window->restartRequested();
     clearDockWindowList();
+    window.reset();
+    BuildLog::setTranscriptFactory(nullptr);
     return status;
 }
 

@@ -4,7 +4,9 @@
 #include "properties/PropertyValue.h"
 #include "properties/UserDirectories.h"
 #include "shell/Actions.h"
+#include "build/BuildLog.h"
 #include "shell/AtriumAction.h"
+#include "shell/OutputLogTranscript.h"
 #include "shell/AtriumDockWindow.h"
 #include "shell/AtriumSplitter.h"
 #include "shell/DockWindowTable.h"
@@ -343,4 +345,19 @@ TEST_F(MainWindowTest, DockingSkeletonHasItsSplittersAndGroups)
     }
     frame.reset();
     EXPECT_EQ(findWindowGroup(QStringLiteral("DockEditLeft")), nullptr);
+}
+
+TEST_F(MainWindowTest, BuildLogsWriteTheirTranscriptIntoTheOutputView)
+{
+    BuildLog::setTranscriptFactory(&OutputLogTranscript::create);
+    BuildLog log(nullptr, "#Build_Log");
+    BuildLog::setTranscriptFactory(nullptr);
+    ASSERT_NE(dynamic_cast<OutputLogTranscript *>(log.transcript()), nullptr);
+    EXPECT_EQ(log.transcript()->widget()->parent(), &log);
+    log.addMessage(3, nullptr, QStringLiteral("gcc -c main.c"), 0);
+    log.addMessage(0, nullptr, QStringLiteral("done"), 0);
+    EXPECT_TRUE(log.transcript()->text().contains(QStringLiteral("3> gcc -c main.c"))) << log.transcript()->text().toStdString();
+    EXPECT_TRUE(log.transcript()->text().contains(QStringLiteral("done")));
+    log.clear();
+    EXPECT_TRUE(log.transcript()->text().trimmed().isEmpty());
 }
