@@ -10,7 +10,7 @@ LineTracker::LineTracker(const Path &path, bool keepHistory, QObject *parent, co
 
 LineTracker::~LineTracker() = default;
 
-int LineTracker::shifted(int line, const LineChange &change)
+int LineTracker::shifted(int line, const Change &change)
 {
     if (line == -1 || line < change.line)
         return line;
@@ -34,7 +34,7 @@ void LineTracker::track(int line)
 
 void LineTracker::changed(int line, int delta)
 {
-    const LineChange change{line, delta};
+    const Change change(line, delta);
     if (m_keepHistory)
         m_changes.append(change);
     for (int &current : m_lines)

@@ -4,4 +4,3 @@ WidgetInitializer::~WidgetInitializer() = default;
 
 EnvironmentOptionsPageFilterInterface::~EnvironmentOptionsPageFilterInterface() = default;
 
-PropertyAcceptorInterface::~PropertyAcceptorInterface() = default;

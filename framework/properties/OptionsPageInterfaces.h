@@ -23,12 +23,3 @@ public:
 
     virtual void applyFilter(const QString &filter) = 0;
 };
-
-// An editor of one property that the options dialog lets write its value when accepted.
-class PropertyAcceptorInterface
-{
-public:
-    virtual ~PropertyAcceptorInterface();
-
-    virtual void accept() = 0;
-};

@@ -44,7 +44,8 @@ public:
     // An empty value removes the name.
     void setGlobalMacro(const QString &name, const QString &value);
 
-    const QMap<QString, QString> &systemMacros() const { return m_systemMacros; }
+    // A copy: macros defined later do not reach a map already handed out.
+    QMap<QString, QString> systemMacros() const { return m_systemMacros; }
     const QMap<QString, QString> &globalMacros() const { return m_globalMacros; }
     char leadCharacter() const { return m_leadCharacter; }
 

@@ -173,20 +173,22 @@ void AtriumWindow::applySessionProperties()
 
 void AtriumWindow::showWindow(QWidget *window)
 {
-    if (window)
-        window->show();
+    showWindow(window, false);
+}
+
+void AtriumWindow::showWindow(QWidget *window, bool focus)
+{
+    showWindowInItsGroup(window, focus);
 }
 
 void AtriumWindow::hideWindow(QWidget *window)
 {
-    if (window)
-        window->hide();
+    hideWindowInItsGroup(window);
 }
 
 void AtriumWindow::toggleWindow(QWidget *window)
 {
-    if (window)
-        window->setVisible(!window->isVisible());
+    toggleWindowInItsGroup(window);
 }
 
 void AtriumWindow::focusWindow(QWidget *window)

@@ -52,7 +52,9 @@ public:
     // The next and previous window commands without the selector: the focused group's next tab
     // for a step of 1 or more, else its previous one.
     static void cycleFocusedWindowGroup(int step);
-    QStringList perspectiveNames() const;
+    QStringList perspectiveNames() const override;
+    // The docking shell's form of opening a text file stays reachable beside the main window's own.
+    using IAtriumWindow::openTextFile;
     // The line (from 1) of a source file named by debug information; the lines of the file read
     // last are kept.
     QString sourceLineText(const Path &file, int line);
@@ -142,9 +144,11 @@ public:
     virtual void installPackageFile(const QString &path);
 
 public slots:
+    // Windows in a window group are shown, hidden and toggled there.
     virtual void showWindow(QWidget *window);
-    virtual void hideWindow(QWidget *window);
-    virtual void toggleWindow(QWidget *window);
+    void showWindow(QWidget *window, bool focus) override;
+    void hideWindow(QWidget *window) override;
+    void toggleWindow(QWidget *window) override;
     void focusWindow(QWidget *window) override;
     virtual void openFile(const Path &path, int state);
     virtual void openTextFile(const Path &path, int state, const QString &codec, const QPixmap &icon,

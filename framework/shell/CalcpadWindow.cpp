@@ -1,6 +1,6 @@
 #include "shell/CalcpadWindow.h"
 
-#include "shell/CalcpadDisplay.h"
+#include "widgets/CalcpadDisplay.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -27,7 +27,18 @@ CalcpadWindow::CalcpadWindow(QWidget *parent, const QString &caption, const QStr
         m_input->clear();
         inputReady(line);
     });
-    m_display->setState(m_state);
+    showState();
+}
+
+void CalcpadWindow::showState()
+{
+    QList<qint64> cells;
+    cells.reserve(qsizetype(m_state.stack.size()));
+    for (auto item = m_state.stack.rbegin(); item != m_state.stack.rend(); ++item)
+        cells.append(qint64(*item));
+    m_display->setMode(m_state.mode);
+    m_display->setWordWidth(m_state.width);
+    m_display->setStack(cells);
 }
 
 QString CalcpadWindow::defaultDockSite(const QString &) const
@@ -57,7 +68,7 @@ bool CalcpadWindow::process(const QString &word)
         m_failure = result.failure;
         return false;
     }
-    m_display->setState(m_state);
+    showState();
     return true;
 }
 
@@ -68,7 +79,7 @@ void CalcpadWindow::inputReady(const QString &line)
         if (!process(word)) {
             print(m_failure + QLatin1Char('\n'));
             m_state = saved;
-            m_display->setState(m_state);
+            showState();
             break;
         }
     }

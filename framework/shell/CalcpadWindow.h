@@ -30,6 +30,8 @@ public slots:
 
 private:
     void print(const QString &text);
+    // The display shows a copy of the state: mode, width and the stack, top first.
+    void showState();
 
     CalcpadState m_state;
     CalcpadDisplay *m_display = nullptr;

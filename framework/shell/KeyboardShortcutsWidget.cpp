@@ -7,6 +7,7 @@
 #include "shell/GUIBuilder.h"
 #include "widgets/AtriumMessageBox.h"
 #include "widgets/KeySequenceEdit.h"
+#include "widgets/PropertyAcceptors.h"
 #include "widgets/qt3/Q3ListViewItem.h"
 
 #include <QBoxLayout>

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class KeySequenceEdit;
+class PropertyAcceptorInterface;
 class QLabel;
 class QLineEdit;
 class QListWidget;

@@ -6,6 +6,7 @@
 
 class AtriumDockWindow;
 class EnvironmentPropertyValue;
+class QWidget;
 
 // What the IDE remembers of each perspective for a dock window: the object name of the group
 // that hosts it and its state there (0 Hide, 1 Show, 2 Active). Settings are made on first

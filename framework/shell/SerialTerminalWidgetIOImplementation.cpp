@@ -2,6 +2,8 @@
 
 #include "base/HSerialLink.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 SerialPortParameters SerialPortParameters::fromTexts(const QString &baud, const QString &parity,

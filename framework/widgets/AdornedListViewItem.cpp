@@ -8,7 +8,9 @@
 #include "widgets/TargetSelectionWidget.h"
 #include "widgets/qt3/Q3ListView.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 
@@ -96,9 +98,10 @@ void AdornedListViewItem::showChoiceList(const QStringList &texts, int current)
     Q3ListView *view = listView();
     if (!view)
         return;
-    m_firstFilterFlag = false;
+    m_hoverArmed = false;
     m_choiceList = new AtriumListBox(0, view, nullptr, Qt::WindowFlags(Qt::Popup));
     m_choiceList->installEventFilter(this);
+    m_choiceList->viewport()->installEventFilter(this);
     m_choiceList->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_choiceList->insertStringList(texts);
     m_choiceList->setCurrentItem(current);
@@ -120,7 +123,7 @@ void AdornedListViewItem::showEnumerationChooser(const PropertyClass *propertyCl
     Q3ListView *view = listView();
     if (!view || !propertyClass)
         return;
-    m_firstFilterFlag = false;
+    m_hoverArmed = false;
     m_chooser = new TargetSelectionWidget(true, true, true, propertyClass->enumerates(),
                                           propertyClass->families(), view, nullptr, Qt::Popup);
     m_chooser->installEventFilter(this);
@@ -153,7 +156,6 @@ void AdornedListViewItem::createLineEdit()
     m_editor->setFocusPolicy(Qt::ClickFocus);
     m_editor->setFrame(false);
     m_editor->setText(text(1));
-    m_editor->installEventFilter(this);
 }
 
 void AdornedListViewItem::createEditButton()
@@ -162,11 +164,10 @@ void AdornedListViewItem::createEditButton()
     m_editButton = new AtriumToolButton(view->viewport(), "edit-toolbutton:flat");
     m_editButton->setFixedSize(14, 14);
     m_editButton->setIcon(embeddedIcon(EmbeddedImage::Edit));
-    m_editButton->installEventFilter(this);
     connect(m_editButton.data(), &QToolButton::clicked, this, &AdornedListViewItem::editProperty);
 }
 
-void AdornedListViewItem::createLineEditWithButton()
+void AdornedListViewItem::createLineEditor()
 {
     createLineEdit();
     connect(m_editor.data(), &QLineEdit::textChanged, this, qOverload<const QString &>(&AdornedListViewItem::setValue));
@@ -205,6 +206,12 @@ void AdornedListViewItem::layoutAdornments()
 
 void AdornedListViewItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment)
 {
+    paintWithEditors(painter, palette, column, width, alignment);
+}
+
+void AdornedListViewItem::paintWithEditors(QPainter *painter, const QPalette &palette, int column, int width,
+                                           int alignment)
+{
     layoutAdornments();
     AtriumListViewItem::paintCell(painter, palette, column, width, alignment);
 }
@@ -214,6 +221,7 @@ void AdornedListViewItem::closeEditor()
     if (!m_choiceList)
         return;
     m_choiceList->removeEventFilter(this);
+    m_choiceList->viewport()->removeEventFilter(this);
     m_choiceList->hide();
     m_choiceList->deleteLater();
     m_choiceList = nullptr;
@@ -235,21 +243,75 @@ void AdornedListViewItem::closeChooser()
 
 bool AdornedListViewItem::eventFilter(QObject *watched, QEvent *event)
 {
-    // Escape closes an open popup; leaving the editor with Return writes its value.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Escape && (watched == m_choiceList || watched == m_chooser)) {
+    if (m_editButton && watched == m_editButton.data()) {
+        if (event->type() == QEvent::MouseButtonPress && m_swallowNextPress) {
+            m_swallowNextPress = false;
+            return true;
+        }
+        return false;
+    }
+    QWidget *popup = nullptr;
+    if (m_choiceList && (watched == m_choiceList.data() || watched == m_choiceList->viewport()))
+        popup = static_cast<QWidget *>(watched);
+    else if (m_chooser && watched == m_chooser.data())
+        popup = m_chooser.data();
+    return popup ? popupEvent(popup, event) : false;
+}
+
+bool AdornedListViewItem::popupEvent(QWidget *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched->rect().contains(mouse->position().toPoint()))
+            return false;
+        QWidget *under = QApplication::widgetAt(mouse->globalPosition().toPoint());
+        m_swallowNextPress = m_editButton && under == m_editButton.data();
+        closeEditor();
+        closeChooser();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched->rect().contains(mouse->position().toPoint())) {
+            // Releasing over an entry chooses it at once, as a double click does.
+            QMouseEvent click(QEvent::MouseButtonDblClick, mouse->position(), mouse->globalPosition(),
+                              mouse->button(), mouse->buttons(), mouse->modifiers());
+            QCoreApplication::sendEvent(watched, &click);
+            return true;
+        }
+        if (m_hoverArmed) {
+            closeEditor();
+            closeChooser();
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_hoverArmed) {
+            if (watched->rect().contains(mouse->position().toPoint()))
+                m_hoverArmed = true;
+            return false;
+        }
+        if (mouse->buttons() == Qt::NoButton && m_choiceList
+            && QApplication::widgetAt(mouse->globalPosition().toPoint()) == m_choiceList->viewport()) {
+            // The current entry follows the mouse as while dragging with the button held.
+            QMouseEvent drag(QEvent::MouseMove, mouse->position(), mouse->globalPosition(), Qt::NoButton,
+                             Qt::LeftButton, mouse->modifiers());
+            QCoreApplication::sendEvent(watched, &drag);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             closeEditor();
             closeChooser();
             return true;
         }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == m_editor) {
-            m_secondFilterFlag = true;
-            setValue();
-            return true;
-        }
-    } else if (event->type() == QEvent::Hide && (watched == m_choiceList || watched == m_chooser)) {
-        m_firstFilterFlag = true;
+        return false;
+    default:
+        return false;
     }
-    return QObject::eventFilter(watched, event);
 }

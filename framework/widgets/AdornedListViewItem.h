@@ -30,9 +30,12 @@ public:
     virtual void createDropDownButton();
     virtual void createLineEdit();
     virtual void createEditButton();
-    virtual void createLineEditWithButton();
+    // A line edit over the value column followed by the ellipsis button.
+    virtual void createLineEditor();
     virtual void layoutAdornments();
     void paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
+    // Places the editors, then paints the cell as any row does.
+    void paintWithEditors(QPainter *painter, const QPalette &palette, int column, int width, int alignment);
 
     void closeEditor();
     void closeChooser();
@@ -40,9 +43,11 @@ public:
     AtriumLineEdit *editor() const;
     AtriumListBox *choiceList() const;
     TargetSelectionWidget *chooser() const;
-    bool firstFilterFlag() const { return m_firstFilterFlag; }
-    bool secondFilterFlag() const { return m_secondFilterFlag; }
-    void setSecondFilterFlag(bool flag) { m_secondFilterFlag = flag; }
+    // Set once the mouse has been inside an open pop-up; cleared when one opens.
+    bool hoverArmed() const { return m_hoverArmed; }
+    // The press that closed a pop-up landed on the edit button, which must not reopen it.
+    bool swallowNextPress() const { return m_swallowNextPress; }
+    void setSwallowNextPress(bool flag) { m_swallowNextPress = flag; }
 
 public slots:
     virtual void setValue();
@@ -55,8 +60,10 @@ protected:
 private:
     QPoint popupPosition() const;
 
-    bool m_firstFilterFlag = false;
-    bool m_secondFilterFlag = false;
+    bool popupEvent(QWidget *watched, QEvent *event);
+
+    bool m_hoverArmed = false;
+    bool m_swallowNextPress = false;
     QPointer<AtriumToolButton> m_editButton;
     QPointer<AtriumLineEdit> m_editor;
     QPointer<AtriumListBox> m_choiceList;

@@ -3,6 +3,7 @@
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/UserInterfaceText.h"
 #include "widgets/PaintingFunctions.h"
+#include "widgets/PaletteNames.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -95,14 +96,16 @@ void AtriumComboBox::leaveEvent(QEvent *event)
 void AtriumComboBox::paintEvent(QPaintEvent *event)
 {
     Q3ComboBox::paintEvent(event);
-    if (count() != 0 || m_description.isEmpty())
+    if (count() != 0 || m_badgeText.isEmpty())
         return;
     QPainter painter(this);
     const QRect area(QPoint(4, 2), QPoint(width() - 20, height() - 3));
     if (m_badgeColor.isNull()) {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_description);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_badgeText);
         return;
     }
-    paintBadge(m_badgeColor, &painter, m_badgeText, font(), area, 0x84, 15, 0, 7, -1, 0);
+    const QPixmap badge = badgePixmap(m_badgeColor, m_badgeText, font(), 15, 0, 7);
+    painter.drawPixmap(area.left() + area.width() / 2 - badge.width() / 2,
+                       area.top() + area.height() / 2 - badge.height() / 2, badge);
 }

@@ -22,6 +22,8 @@ public:
     void setBadge(const QString &text, const PaletteColor &color);
     QString badgeText() const { return m_badgeText; }
     const PaletteColor &badgeColor() const { return m_badgeColor; }
+    // A copy of the whole badge colour value, for combo boxes made from this one.
+    PaletteColor badgeGradient() const { return m_badgeColor; }
     virtual void setShowDescriptionWhenFocused(bool show);
 
     QSize sizeHint() const override;

@@ -151,12 +151,9 @@ DisclosurePanel *AtriumDialog::extensionPanel()
 {
     if (!m_extension) {
         AtriumFrame *frame = mainFrame();
-        m_extension = new DisclosurePanel(frame, nullptr, QString());
+        // The caller places the panel in the body's layout and fills its contents.
+        m_extension = new DisclosurePanel(QString(), frame, nullptr, 1.0);
         m_extension->setBackgroundMode(frame->backgroundMode());
-        if (frame->layout())
-            frame->layout()->addWidget(m_extension);
-        else
-            mainLayout()->insertWidget(mainLayout()->indexOf(frame) + 1, m_extension);
         connect(m_extension->disclosureWidget(), &DisclosureWidget::revealed, this, &AtriumDialog::toggleExtension);
         connect(m_extension->disclosureWidget(), &DisclosureWidget::concealed, this, &AtriumDialog::toggleExtension);
     }
@@ -165,10 +162,10 @@ DisclosurePanel *AtriumDialog::extensionPanel()
 
 void AtriumDialog::setTitle(const QString &title)
 {
-    setColoredTitle(title, QColor());
+    setColoredTitle(title, PaletteColor(46));
 }
 
-void AtriumDialog::setColoredTitle(const QString &title, const QColor &color)
+void AtriumDialog::setColoredTitle(const QString &title, const PaletteColor &color)
 {
     QFrame *header = headerFrame();
     if (!header->layout()) {
@@ -177,10 +174,7 @@ void AtriumDialog::setColoredTitle(const QString &title, const QColor &color)
         layout->setSpacing(0);
     }
     auto *label = new MessageBoxTitleLabel(title, header, false);
-    if (color.isValid())
-        label->setPaletteColor(PaletteColor(color, Qt::white));
-    else
-        label->setPaletteColor(PaletteColor(46));
+    label->setPaletteColor(color);
     delete m_titleLabel;
     m_titleLabel = label;
     static_cast<QHBoxLayout *>(header->layout())->addWidget(label, 100);
@@ -188,50 +182,57 @@ void AtriumDialog::setColoredTitle(const QString &title, const QColor &color)
 
 void AtriumDialog::addStandardButtons(int first, int second, int third, int leadingSpace)
 {
-    const int words[3] = {first, second, third};
-    m_buttonCount = 0;
-    for (int i = 0; i < 3; ++i) {
-        int kind = words[i] & 0xFF;
-        if (i == 0 && !validKind(kind))
-            kind = 1;
-        else if (!validKind(kind))
-            break;
-        m_buttonCodes[size_t(i)] = kind;
-        m_buttonFlags[size_t(i)] = words[i] & 0xFF00;
-        ++m_buttonCount;
-    }
-    m_defaultButtonIndex = m_escapeButtonIndex = -1;
-    for (int i = 0; i < m_buttonCount; ++i) {
-        if (m_defaultButtonIndex < 0 && (m_buttonFlags[size_t(i)] & DefaultButton))
-            m_defaultButtonIndex = i;
-        if (m_escapeButtonIndex < 0 && (m_buttonFlags[size_t(i)] & EscapeButton))
-            m_escapeButtonIndex = i;
-    }
-    AtriumFrame *frame = buttonFrame();
+    // A later word without the earlier ones is a caller's slip: the row falls back to one "OK".
+    if ((third != 0 && second == 0) || (second != 0 && first == 0))
+        first = second = third = 0;
+    AtriumFrame *frame = buttonFrame(true);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->setSpacing(8);
     if (leadingSpace != 0)
         layout->addSpacing(leadingSpace);
-    layout->addStretch();
+    layout->addStretch(100);
+
+    const int words[3] = {first, second, third};
+    m_buttonCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int word = words[i];
+        // The default and escape marks count even on a word without a button; a later word wins.
+        if (word & DefaultButton)
+            m_defaultButtonIndex = i;
+        if (word & EscapeButton)
+            m_escapeButtonIndex = i;
+        int kind = word & 0xFF;
+        if (i > 0 && (kind == 0 || m_buttonCount < i))
+            continue;
+        if (kind == 0 || kind > 27)
+            kind = 1;
+        m_buttonCodes[size_t(i)] = kind;
+        m_buttonFlags[size_t(i)] = word & ~0xFF;
+        ++m_buttonCount;
+    }
     for (int i = 0; i < m_buttonCount; ++i) {
         const int flags = m_buttonFlags[size_t(i)];
         auto *push = new QPushButton(standardButtonCaption(m_buttonCodes[size_t(i)]), frame);
         push->setObjectName(QStringLiteral("button%1").arg(i + 1));
-        push->setAutoDefault(!(flags & NotAutoDefault));
-        push->setFocusPolicy(Qt::StrongFocus);
         if (i == m_defaultButtonIndex) {
             push->setDefault(true);
             push->setFocus(Qt::OtherFocusReason);
         }
+        push->setAutoDefault(!(flags & NotAutoDefault));
+        push->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(push, 0);
         if (!(flags & NotRouted))
             connect(push, &QPushButton::clicked, this, &AtriumDialog::buttonClicked);
-        if (flags & ClickRejects)
-            connect(push, &QPushButton::clicked, this, &AtriumDialog::reject);
-        if (flags & ClickAccepts)
-            connect(push, &QPushButton::clicked, this, &AtriumDialog::accept);
-        layout->addWidget(push);
         m_buttons[size_t(i)] = push;
+    }
+    // After the code reports, so that accept() or reject() has the last word on the result.
+    for (int i = 0; i < m_buttonCount; ++i) {
+        const int flags = m_buttonFlags[size_t(i)];
+        if (flags & ClickRejects)
+            connect(m_buttons[size_t(i)], &QPushButton::clicked, this, &AtriumDialog::reject);
+        if (flags & ClickAccepts)
+            connect(m_buttons[size_t(i)], &QPushButton::clicked, this, &AtriumDialog::accept);
     }
 }
 

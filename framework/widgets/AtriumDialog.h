@@ -9,6 +9,7 @@
 
 class AtriumFrame;
 class DisclosurePanel;
+class PaletteColor;
 class EnvironmentPropertyValue;
 class PropertyClass;
 class QFrame;
@@ -52,7 +53,7 @@ public:
     DisclosurePanel *extensionPanel();
 
     void setTitle(const QString &title);
-    void setColoredTitle(const QString &title, const QColor &color);
+    void setColoredTitle(const QString &title, const PaletteColor &color);
     void addStandardButtons(int first, int second = 0, int third = 0, int leadingSpace = 0);
 
     int buttonIndex(int code) const;

@@ -86,9 +86,9 @@ ListBoxSeparator::ListBoxSeparator(Q3ListBox *listBox)
     setSelectable(false);
 }
 
-int ListBoxSeparator::width(const Q3ListBox *) const
+int ListBoxSeparator::width(const Q3ListBox *listBox) const
 {
-    return 0;
+    return listBox ? listBox->fontMetrics().horizontalAdvance(text()) : 0;
 }
 
 void ListBoxSeparator::paint(QPainter *painter)
@@ -97,8 +97,9 @@ void ListBoxSeparator::paint(QPainter *painter)
     if (!box)
         return;
     const int h = height(box);
+    painter->eraseRect(QRect(0, 0, width(box), h));
     painter->setPen(box->palette().color(QPalette::Mid));
-    painter->drawLine(4, h / 2, box->visibleWidth() - 4, h / 2);
+    painter->drawLine(0, h / 2, box->width(), h / 2);
 }
 
 ListBoxTitleQt4::ListBoxTitleQt4(const QString &text, QListWidget *listWidget)

@@ -76,12 +76,23 @@ public:
     void setSecondColumnText(const QString &text) { setText(1, text); }
     bool isHeightDirty() const { return m_heightDirty; }
     void setColumnColor(int column, const QColor &color);
+    // Palette colour codes behind a cell and behind its text; 0 paints none. Column -1 sets
+    // every column of the view.
+    int columnBackground(int column) const;
+    void setColumnBackground(int column, int code);
+    int columnTextBackground(int column) const;
+    void setColumnTextBackground(int column, int code);
     void setColumnFlags(int column, int flags);
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
 
 private:
     void init();
+    void paintTopHeading(QPainter *painter, const QPalette &palette, int column, int width);
+    void paintSubHeading(QPainter *painter, int column, int width);
+    void paintRichCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment);
+    void paintSimpleCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment);
+    void setColumnCode(std::unique_ptr<QMap<int, int>> &map, int column, int code);
     void recomputeWidths() { widthChanged(-1); }
 
     AtriumListView *m_listView = nullptr;
@@ -97,6 +108,9 @@ private:
     int m_matchLength = 0;
     bool m_wordWrap = false;
     std::unique_ptr<QPixmap> m_icon;
+    // Made on first write; reading never makes them.
+    std::unique_ptr<QMap<int, int>> m_columnBackgrounds;
+    std::unique_ptr<QMap<int, int>> m_columnTextBackgrounds;
     QMap<int, QColor> m_columnColors;
     QMap<int, int> m_columnFlags;
     QColor m_matchColor;

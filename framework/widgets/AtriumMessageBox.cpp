@@ -40,18 +40,36 @@ AtriumMessageBox::AtriumMessageBox(const QString &caption, const QString &headin
                                    int checkedMeansTrue, QWidget *parent, const char *name, bool modal,
                                    Qt::WindowFlags flags)
     : AtriumDialog(parent, name, modal, nullptr, QSize(-1, -1), flags | Qt::WindowFlags(0x3100))
-    , m_remembered(remembered)
-    , m_checkedMeansTrue(checkedMeansTrue)
+{
+    setUp(button1, button2, button3, remembered, checkedMeansTrue);
+    setCaption(caption);
+    setText(text);
+    setIcon(type);
+    setHeading(heading);
+}
+
+AtriumMessageBox::AtriumMessageBox(QWidget *parent, const char *name)
+    : AtriumDialog(parent, name, true, nullptr, QSize(-1, -1), Qt::WindowFlags(0x3100))
+{
+    setUp(1, 0, 0, nullptr, 0);
+    setHeading(QString());
+}
+
+void AtriumMessageBox::setUp(int button1, int button2, int button3, PropertyValue *remembered, int checkedMeansTrue)
 {
     setTitle(QString());
     titleLabel()->hide();
     AtriumFrame *frame = mainFrame();
-    m_messageLayout = new QVBoxLayout(frame);
-    m_messageLayout->setContentsMargins(20, 20, 20, 20);
     m_messageLabel = new AtriumLabel(frame);
     m_messageLabel->setMinimumWidth(350);
     m_messageLabel->setWordWrap(true);
+    m_messageLayout = new QVBoxLayout(frame);
+    m_messageLayout->setContentsMargins(20, 20, 20, 20);
     m_messageLayout->addWidget(m_messageLabel, 100);
+    m_checkBox = nullptr;
+    m_remembered = remembered;
+    m_checkedMeansTrue = checkedMeansTrue;
+    buttonFrame(false);
     addStandardButtons(button1, button2, button3);
     if (remembered) {
         AtriumFrame *extra = extraButtonFrame();
@@ -62,19 +80,24 @@ AtriumMessageBox::AtriumMessageBox(const QString &caption, const QString &headin
         m_checkBox = new QCheckBox(QStringLiteral("&Show this dialog next time"), extra);
         m_checkBox->setChecked(true);
         row->addWidget(m_checkBox);
-        row->addStretch();
+        row->addStretch(100);
     }
     connect(m_messageLabel, &QLabel::linkActivated, this, &AtriumMessageBox::linkActivated);
+}
+
+void AtriumMessageBox::setIcon(int type)
+{
+    auto *label = qobject_cast<MessageBoxTitleLabel *>(titleLabel());
+    if (!label)
+        return;
     TypeLook look;
     if (typeLook(type, &look)) {
-        if (auto *label = qobject_cast<MessageBoxTitleLabel *>(titleLabel())) {
-            label->setPaletteColor(PaletteColor(look.code));
-            label->setPixmap(embeddedPixmap(look.icon));
-        }
+        label->setPaletteColor(PaletteColor(look.code));
+        label->setPixmap(embeddedPixmap(look.icon));
+    } else {
+        label->setPaletteColor(PaletteColor());
+        label->setPixmap(QPixmap());
     }
-    setCaption(caption);
-    setText(text);
-    setHeading(heading);
 }
 
 void AtriumMessageBox::setHeading(const QString &heading)
@@ -185,7 +208,7 @@ int showMessageBox(int type, QWidget *parent, const QString &caption, const QStr
     if (updatesWereOff)
         mainWindow->setUpdatesEnabled(true);
     auto box = std::make_unique<AtriumMessageBox>(caption, heading, text, type, button1, button2, button3, remembered,
-                                                  direct, parent);
+                                                  direct, parent, nullptr, true, Qt::WindowFlags(0x100));
     const int answer = box->exec();
     box.reset();
     if (updatesWereOff)

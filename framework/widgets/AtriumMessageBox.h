@@ -20,7 +20,11 @@ public:
                      int button2, int button3, PropertyValue *remembered, int checkedMeansTrue,
                      QWidget *parent = nullptr, const char *name = nullptr, bool modal = true,
                      Qt::WindowFlags flags = {});
+    // One "OK", no setting, empty heading and text.
+    explicit AtriumMessageBox(QWidget *parent, const char *name = nullptr);
 
+    // The header colour and picture of a message type; other values give neither.
+    void setIcon(int type);
     void setHeading(const QString &heading);
     QString text() const;
     void setText(const QString &text);
@@ -41,6 +45,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setUp(int button1, int button2, int button3, PropertyValue *remembered, int checkedMeansTrue);
+
     AtriumLabel *m_messageLabel = nullptr;
     QBoxLayout *m_messageLayout = nullptr;
     QCheckBox *m_checkBox = nullptr;

@@ -25,7 +25,7 @@ AtriumPopupMenu::AtriumPopupMenu(QWidget *parent, const char *name)
     setBackgroundRole(QPalette::Base);
     if (!QApplication::style()->inherits("QMacStyle")) {
         setContentsMargins(0, 0, 0, 0);
-        m_itemTip = std::make_unique<MenuItemTip>(this);
+        m_itemTip = new MenuItemTip(this);
     }
     if (name && *name) {
         const QString caption = userInterfaceText(objectTextKey(objectName(), QStringLiteral(".caption")));
@@ -72,23 +72,37 @@ void AtriumPopupMenu::keyReleaseEvent(QKeyEvent *event)
 }
 
 MenuItemTip::MenuItemTip(QMenu *menu)
-    : m_menu(menu)
+    : QTx::ToolTip(menu)
 {
-    menu->installEventFilter(this);
 }
 
-bool MenuItemTip::eventFilter(QObject *watched, QEvent *event)
+void MenuItemTip::maybeTip(const QPoint &position)
 {
-    if (watched == m_menu && event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        QAction *action = m_menu->actionAt(help->pos());
-        if (action && !action->toolTip().isEmpty() && action->toolTip() != action->text().remove(u'&'))
-            QToolTip::showText(help->globalPos(), action->toolTip(), m_menu);
-        else
-            QToolTip::hideText();
-        return true;
+    auto *menu = qobject_cast<AtriumPopupMenu *>(parentWidget());
+    if (!menu)
+        return;
+    QAction *action = menu->actionAt(position);
+    if (!action || action->toolTip().isEmpty())
+        return;
+    if (cleanedMenuText(action->text()) != action->toolTip())
+        tip(QRect(0, 0, menu->width(), menu->height()), action->toolTip());
+}
+
+QString cleanedMenuText(const QString &text)
+{
+    QString cleaned = text;
+    cleaned.remove(QStringLiteral("..."));
+    QString result;
+    result.reserve(cleaned.size());
+    for (qsizetype i = 0; i < cleaned.size(); ++i) {
+        if (cleaned.at(i) != u'&') {
+            result += cleaned.at(i);
+        } else if (i + 1 < cleaned.size() && cleaned.at(i + 1) == u'&') {
+            result += u'&';
+            ++i;
+        }
     }
-    return QObject::eventFilter(watched, event);
+    return result.trimmed();
 }
 
 void removeMenuAccelerators(Q3PopupMenu *menu)

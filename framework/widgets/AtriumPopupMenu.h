@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/qt3/QTxPopupMenu.h"
+#include "widgets/qt3/QTxToolTip.h"
 
 #include <memory>
 
@@ -23,7 +24,7 @@ public:
     virtual void setFlag(bool flag) { m_flag = flag; }
     bool flag() const { return m_flag; }
     virtual void setItemToolTip(int id, const QString &text);
-    MenuItemTip *itemTip() const { return m_itemTip.get(); }
+    MenuItemTip *itemTip() const { return m_itemTip; }
 
 public slots:
     void conditionallyRemoveAccels();
@@ -35,23 +36,22 @@ protected:
 private:
     bool m_keepShortcuts = true;
     bool m_flag = false;
-    std::unique_ptr<MenuItemTip> m_itemTip;
+    MenuItemTip *m_itemTip = nullptr;
 };
 
-// Shows the tool tip of the action under the mouse when it differs from the action's text.
-class MenuItemTip : public QObject
+// Shows the tool tip of the action under the mouse unless it only repeats the action's label.
+class MenuItemTip : public QTx::ToolTip
 {
-    Q_OBJECT
-
 public:
     explicit MenuItemTip(QMenu *menu);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QMenu *m_menu = nullptr;
+    void maybeTip(const QPoint &position) override;
 };
+
+// A menu label as a tool tip would say it: "..." dropped, "&&" kept as one "&", other "&"
+// dropped, trimmed.
+QString cleanedMenuText(const QString &text);
 
 void removeMenuAccelerators(Q3PopupMenu *menu);
 // Runs the menu at the point; the id of the chosen entry, or -1.

@@ -93,14 +93,30 @@ void AtriumStatusBar::paintEvent(QPaintEvent *event)
     QStatusBar::paintEvent(event);
     if (m_kind == Note || m_text.isEmpty())
         return;
+    // The band ends before the first permanent widget of the bar.
+    int left = width() - 1;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            left = std::min(left, child->x());
     QPainter painter(this);
-    const int code = m_kind == Error ? 0xF10 : m_kind == Warning ? 0xF03 : 0xF08;
-    const PaletteColor color(code);
-    const QString shown = elidedText(m_text, fontMetrics(), width() / 2);
-    const QRect area(0, 0, fontMetrics().horizontalAdvance(shown) + 20, height());
-    paintGradientBackground(color, &painter, QRectF(area), true, 0);
-    painter.setPen(color.textColor());
-    painter.drawText(area.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QString shown = elidedText(m_text, painter.fontMetrics(), left - 13);
+    painter.fillRect(QRect(QPoint(left - 5, 0), QPoint(left - 2, height() - 1)), palette().color(QPalette::Button));
+    if (left <= 4)
+        return;
+    if (m_kind == Find) {
+        PaletteColor band;
+        band.setStop(0.0f, QColor(183, 201, 238));
+        band.setStop(1.0f, QColor(118, 157, 218));
+        band.setComponents(0xF00, QColor(77, 49, 141));
+        paintGradientBackground(band, &painter, QRectF(1, 1, left - 5, height() - 2), true, 0);
+        painter.setPen(palette().color(QPalette::Text));
+    } else {
+        const PaletteColor band(m_kind == Error ? 0xF2C : 0xF2B);
+        paintGradientBackground(band, &painter, QRectF(1, 1, left - 2, height() - 2), false, 0);
+        painter.setPen(band.textColor());
+    }
+    painter.drawText(QRect(QPoint(8, 0), QPoint(left + 2, height() - 1)), Qt::AlignVCenter | Qt::TextSingleLine,
+                     shown);
 }
 
 void AtriumStatusBar::contextMenuEvent(QContextMenuEvent *event)

@@ -46,5 +46,5 @@ void CheckSlider::paintEvent(QPaintEvent *)
     const QPixmap image = stateImage(m_state);
     painter.drawPixmap(width() - 16 - image.width(), (height() - image.height()) / 2, image);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(14, 0, width() - 14, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(QRect(QPoint(14, 0), QPoint(width() + 11, height() - 1)), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

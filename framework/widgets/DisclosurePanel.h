@@ -13,7 +13,10 @@ class DisclosurePanel : public AtriumFrame
     Q_OBJECT
 
 public:
-    explicit DisclosurePanel(QWidget *parent = nullptr, const char *name = nullptr, const QString &text = QString());
+    DisclosurePanel(int arrowAtRight, const QString &text, QWidget *parent = nullptr, const char *name = nullptr,
+                    double scale = 1.0);
+    explicit DisclosurePanel(const QString &text, QWidget *parent = nullptr, const char *name = nullptr,
+                             double scale = 1.0);
 
     DisclosureWidget *disclosureWidget() const { return m_header; }
     Q3Frame *contents() const { return m_contents; }
@@ -26,6 +29,8 @@ public slots:
     void conceal();
 
 private:
+    void setUp(int arrowAtRight, const QString &text, double scale);
+
     DisclosureWidget *m_header = nullptr;
     Q3Frame *m_contents = nullptr;
     QBoxLayout *m_contentsLayout = nullptr;

@@ -10,38 +10,66 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-DisclosureWidget::DisclosureWidget(QWidget *parent, const char *name, const QString &text, int layoutStyle)
+DisclosureWidget::DisclosureWidget(QWidget *parent, const char *name, double scale)
     : QWidget(parent)
-    , m_layoutStyle(layoutStyle)
+{
+    setUp(name, scale);
+}
+
+DisclosureWidget::DisclosureWidget(const QString &text, QWidget *parent, const char *name, double scale)
+    : QWidget(parent)
+{
+    setUp(name, scale);
+    setText(text);
+}
+
+DisclosureWidget::DisclosureWidget(int arrowAtRight, QWidget *parent, const char *name, double scale)
+    : QWidget(parent)
+    , m_layoutStyle(arrowAtRight)
+{
+    setUp(name, scale);
+}
+
+DisclosureWidget::DisclosureWidget(int arrowAtRight, const QString &text, QWidget *parent, const char *name,
+                                   double scale)
+    : QWidget(parent)
+    , m_layoutStyle(arrowAtRight)
+{
+    setUp(name, scale);
+    setText(text);
+}
+
+void DisclosureWidget::setUp(const char *name, double scale)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
+    m_concealed = true;
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_titleLabel = new TitleLabel(QString(), this);
+    layout->setSpacing(0);
+    m_titleLabel = new TitleLabel(QString(), this, scale);
+    m_accel = new Q3Accel(this);
+    connect(m_accel, &Q3Accel::activated, this, &DisclosureWidget::toggle);
     m_indicator = new QToolButton(this);
     m_indicator->setObjectName(QStringLiteral("disclosure-no-background"));
     m_indicator->setAutoRaise(true);
     m_indicator->setAutoFillBackground(false);
-    if (layoutStyle == IndicatorFirst) {
-        layout->setSpacing(0);
-        m_indicator->setFixedWidth(std::max(6, m_indicator->sizeHint().width()));
-        layout->addWidget(m_indicator);
+    if (m_layoutStyle != IndicatorFirst) {
         layout->addWidget(m_titleLabel, 100);
-    } else {
-        layout->setSpacing(5);
-        layout->addWidget(m_titleLabel, 100);
-        layout->addWidget(m_indicator);
+        layout->addWidget(m_indicator, 0);
         layout->addSpacing(5);
+        layout->setSpacing(5);
+    } else {
+        m_indicator->setFixedWidth(6);
+        layout->addWidget(m_indicator);
+        layout->addWidget(m_titleLabel, 100);
+        layout->setSpacing(0);
     }
-    m_accel = new Q3Accel(this);
-    connect(m_accel, &Q3Accel::activated, this, &DisclosureWidget::toggle);
+    useDefaultIcons();
     connect(m_indicator, &QToolButton::clicked, this, &DisclosureWidget::toggle);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
-    setIcons(embeddedIcon(EmbeddedImage::Revealed), embeddedIcon(EmbeddedImage::Concealed));
-    setMinimumHeight(std::max({22, m_titleLabel->sizeHint().height(), m_indicator->iconSize().height()}));
-    setText(text);
+    setMinimumHeight(std::max({m_titleLabel->height(), 22, embeddedPixmap(EmbeddedImage::Revealed).height()}));
     setIndicatorVisible(false);
     conceal();
 }
@@ -62,9 +90,28 @@ void DisclosureWidget::setIcons(const QIcon &revealed, const QIcon &concealed)
     m_concealedIcon = concealed;
     const QIcon &current = m_concealed ? m_concealedIcon : m_revealedIcon;
     m_indicator->setIcon(current);
-    const QList<QSize> sizes = current.availableSizes();
-    if (!sizes.isEmpty())
-        m_indicator->setIconSize(sizes.first());
+    m_indicator->setIconSize(m_indicator->icon().pixmap(QSize(22, 22)).size());
+}
+
+void DisclosureWidget::useDefaultIcons()
+{
+    setIcons(embeddedIcon(EmbeddedImage::Revealed), embeddedIcon(EmbeddedImage::Concealed));
+    setIndicatorVisible(false);
+}
+
+void DisclosureWidget::useLargeIcons()
+{
+    // The large set points the other way: down while revealed, up while concealed.
+    QIcon revealed;
+    revealed.addPixmap(embeddedPixmap(EmbeddedImage::LargeChevronDown), QIcon::Normal);
+    revealed.addPixmap(embeddedPixmap(EmbeddedImage::LargeChevronDownActive), QIcon::Active);
+    revealed.addPixmap(embeddedPixmap(EmbeddedImage::LargeChevronDownDisabled), QIcon::Disabled);
+    QIcon concealed;
+    concealed.addPixmap(embeddedPixmap(EmbeddedImage::LargeChevronUp), QIcon::Normal);
+    concealed.addPixmap(embeddedPixmap(EmbeddedImage::LargeChevronUpActive), QIcon::Active);
+    concealed.addPixmap(embeddedPixmap(EmbeddedImage::LargeChevronUpDisabled), QIcon::Disabled);
+    setIcons(revealed, concealed);
+    setIndicatorVisible(true);
 }
 
 void DisclosureWidget::setText(const QString &text)

@@ -15,16 +15,24 @@ class DisclosureWidget : public QWidget
     Q_OBJECT
 
 public:
-    enum LayoutStyle { TitleFirst = 0, IndicatorFirst = 1 };
+    // With the arrow at the right the title comes first; otherwise a narrow arrow leads.
+    enum LayoutStyle { IndicatorFirst = 0, ArrowAtRight = 1 };
 
-    explicit DisclosureWidget(QWidget *parent = nullptr, const char *name = nullptr, const QString &text = QString(),
-                              int layoutStyle = TitleFirst);
+    explicit DisclosureWidget(QWidget *parent = nullptr, const char *name = nullptr, double scale = 1.0);
+    DisclosureWidget(const QString &text, QWidget *parent, const char *name = nullptr, double scale = 1.0);
+    DisclosureWidget(int arrowAtRight, QWidget *parent, const char *name = nullptr, double scale = 1.0);
+    DisclosureWidget(int arrowAtRight, const QString &text, QWidget *parent, const char *name = nullptr,
+                     double scale = 1.0);
 
     void addWidget(QWidget *widget);
     bool isConcealed() const { return m_concealed; }
     TitleLabel *titleLabel() const { return m_titleLabel; }
     QToolButton *indicatorButton() const { return m_indicator; }
     void setIcons(const QIcon &revealed, const QIcon &concealed);
+    // Small chevrons shown only under the mouse; large three-mode chevrons always shown.
+    void useDefaultIcons();
+    void useLargeIcons();
+    int layoutStyle() const { return m_layoutStyle; }
     void setIndicatorVisible(bool visible);
     QString concealTooltip() const { return m_concealTooltip; }
     QString revealTooltip() const { return m_revealTooltip; }
@@ -48,6 +56,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void setUp(const char *name, double scale);
     void changeState(bool conceal);
     void updateTooltip();
     QWidget *widgetUnderPointer() const;
@@ -60,7 +69,7 @@ private:
     Q3Accel *m_accel = nullptr;
     bool m_concealed = false;
     bool m_indicatorAlwaysVisible = false;
-    int m_layoutStyle = TitleFirst;
+    int m_layoutStyle = ArrowAtRight;
     QIcon m_revealedIcon;
     QIcon m_concealedIcon;
 };

@@ -18,23 +18,6 @@ QPixmap canvas(int w, int h)
     return pixmap;
 }
 
-QPixmap roundSign(const QColor &fill, const QString &sign)
-{
-    QPixmap pixmap = canvas(32, 32);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(fill.darker(130), 1.5));
-    painter.setBrush(fill);
-    painter.drawEllipse(QRectF(2, 2, 28, 28));
-    QFont font;
-    font.setPixelSize(20);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, sign);
-    return pixmap;
-}
-
 QPixmap arrow(bool back, const QColor &color, int size)
 {
     QPixmap pixmap = canvas(size, size);
@@ -54,15 +37,16 @@ QPixmap arrow(bool back, const QColor &color, int size)
     return pixmap;
 }
 
-QPixmap chevron(bool up)
+QPixmap chevron(bool up, int size = 16, const QColor &fill = QColor(200, 225, 245))
 {
-    QPixmap pixmap = canvas(16, 16);
+    QPixmap pixmap = canvas(size, size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(120, 120, 120), 1));
-    painter.setBrush(Qt::white);
+    painter.scale(size / 16.0, size / 16.0);
+    painter.setPen(QPen(fill.darker(150), 1));
+    painter.setBrush(fill);
     painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    painter.setPen(QPen(QColor(60, 60, 60), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(fill.darker(300), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (up) {
         painter.drawLine(QPointF(5, 9.5), QPointF(8, 6.5));
         painter.drawLine(QPointF(8, 6.5), QPointF(11, 9.5));
@@ -70,6 +54,128 @@ QPixmap chevron(bool up)
         painter.drawLine(QPointF(5, 6.5), QPointF(8, 9.5));
         painter.drawLine(QPointF(8, 9.5), QPointF(11, 6.5));
     }
+    return pixmap;
+}
+
+// Three rows of black pixels, 6, 4 and 2 wide, centred in 10 x 3.
+QPixmap dropDownImage()
+{
+    QImage image(10, 3, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int row = 0; row < 3; ++row)
+        for (int x = 2 + row; x < 8 - row; ++x)
+            image.setPixel(x, row, qRgba(0, 0, 0, 255));
+    return QPixmap::fromImage(image);
+}
+
+// Three black 2 x 2 dots in 10 x 2.
+QPixmap ellipsisImage()
+{
+    QImage image(10, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int dot : {0, 4, 8})
+        for (int x = dot; x < dot + 2; ++x)
+            for (int y = 0; y < 2; ++y)
+                image.setPixel(x, y, qRgba(0, 0, 0, 255));
+    return QPixmap::fromImage(image);
+}
+
+// A 32 x 32 chip with pins, for memory rows.
+QPixmap chipImage()
+{
+    QPixmap pixmap = canvas(32, 32);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(150, 150, 150));
+    for (int i = 7; i <= 25; i += 6) {
+        painter.drawLine(i, 1, i, 5);
+        painter.drawLine(i, 27, i, 31);
+        painter.drawLine(1, i, 5, i);
+        painter.drawLine(27, i, 31, i);
+    }
+    painter.setPen(QColor(40, 40, 40));
+    painter.setBrush(QColor(70, 70, 80));
+    painter.drawRoundedRect(QRectF(5.5, 5.5, 21, 21), 2, 2);
+    painter.setBrush(QColor(120, 120, 130));
+    painter.drawEllipse(QRectF(8.5, 8.5, 4, 4));
+    return pixmap;
+}
+
+// Page navigation: a bar before or after one or two triangles.
+QPixmap pageStep(bool forward, bool toEnd)
+{
+    QPixmap pixmap = canvas(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(52, 103, 184));
+    if (!forward) {
+        painter.translate(16, 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawPolygon(QPolygonF() << QPointF(4, 3) << QPointF(11, 8) << QPointF(4, 13));
+    if (toEnd)
+        painter.drawRect(QRectF(11.5, 3, 2, 10));
+    return pixmap;
+}
+
+QPixmap paperPicture(int kind)
+{
+    QPixmap pixmap = canvas(16, 16);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(90, 90, 90));
+    painter.setBrush(Qt::white);
+    if (kind == 1) {
+        painter.drawRect(1, 4, 13, 8);
+        painter.drawLine(1, 4, 8, 9);
+        painter.drawLine(8, 9, 14, 4);
+    } else if (kind == 2) {
+        painter.drawRect(2, 9, 12, 5);
+        painter.drawRect(4, 2, 8, 8);
+    } else {
+        painter.drawRect(3, 1, 9, 13);
+    }
+    return pixmap;
+}
+
+// The small grey triangle of a tree branch: pointing down when open, right when closed.
+QPixmap branchArrow(bool open)
+{
+    QPixmap pixmap = canvas(9, 9);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(120, 120, 120));
+    QPolygonF triangle;
+    if (open)
+        triangle << QPointF(0.5, 2) << QPointF(8.5, 2) << QPointF(4.5, 7);
+    else
+        triangle << QPointF(2, 0.5) << QPointF(7, 4.5) << QPointF(2, 8.5);
+    painter.drawPolygon(triangle);
+    return pixmap;
+}
+
+// The 32 x 32 shield of a message type with its sign.
+QPixmap shield(const QColor &fill, const QColor &signColor, const QString &sign)
+{
+    QPixmap pixmap = canvas(32, 32);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.moveTo(16, 1.5);
+    outline.lineTo(29, 6);
+    outline.cubicTo(29, 19, 24, 26, 16, 30.5);
+    outline.cubicTo(8, 26, 3, 19, 3, 6);
+    outline.closeSubpath();
+    painter.setPen(QPen(fill.darker(140), 1.2));
+    painter.setBrush(fill);
+    painter.drawPath(outline);
+    QFont font;
+    font.setPixelSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(signColor);
+    painter.drawText(QRect(0, 1, 32, 28), Qt::AlignCenter, sign);
     return pixmap;
 }
 
@@ -125,18 +231,20 @@ QPixmap sign(bool plus)
     return pixmap;
 }
 
+// 26 x 16 switches: green and amber with the knob at the right, light grey with it at the left.
 QPixmap switchImage(int state)
 {
-    QPixmap pixmap = canvas(28, 14);
+    QPixmap pixmap = canvas(26, 16);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor track = state == 1 ? QColor(76, 175, 80) : state == 2 ? QColor(255, 179, 0) : QColor(180, 180, 180);
-    painter.setPen(Qt::NoPen);
+    const QColor track = state == 1 ? QColor(76, 175, 80) : state == 2 ? QColor(255, 179, 0) : QColor(205, 205, 205);
+    painter.setPen(QPen(track.darker(120), 1));
     painter.setBrush(track);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 27, 13), 6.5, 6.5);
+    painter.drawRoundedRect(QRectF(0.5, 1.5, 25, 13), 6.5, 6.5);
+    painter.setPen(QPen(QColor(150, 150, 150), 1));
     painter.setBrush(Qt::white);
-    const qreal x = state == 1 ? 15.5 : state == 2 ? 8 : 1.5;
-    painter.drawEllipse(QRectF(x, 1.5, 11, 11));
+    const qreal x = state == 0 ? 1.5 : 12.5;
+    painter.drawEllipse(QRectF(x, 2.5, 11, 11));
     return pixmap;
 }
 
@@ -215,11 +323,11 @@ QPixmap vendorLogo()
 QPixmap make(EmbeddedImage image)
 {
     switch (image) {
-    case EmbeddedImage::MessageInformation: return roundSign(QColor(24, 121, 156), QStringLiteral("i"));
-    case EmbeddedImage::MessageQuestion: return roundSign(QColor(247, 178, 0), QStringLiteral("?"));
-    case EmbeddedImage::MessageWarning: return roundSign(QColor(235, 120, 0), QStringLiteral("!"));
-    case EmbeddedImage::MessageError: return roundSign(QColor(200, 0, 0), QStringLiteral("\u00D7"));
-    case EmbeddedImage::MessageSuccess: return roundSign(QColor(40, 150, 40), QStringLiteral("\u2713"));
+    case EmbeddedImage::MessageInformation: return shield(QColor(36, 110, 200), Qt::white, QStringLiteral("i"));
+    case EmbeddedImage::MessageQuestion: return shield(QColor(36, 110, 200), Qt::white, QStringLiteral("?"));
+    case EmbeddedImage::MessageWarning: return shield(QColor(245, 180, 30), Qt::black, QStringLiteral("!"));
+    case EmbeddedImage::MessageError: return shield(QColor(200, 30, 30), Qt::white, QStringLiteral("\u00D7"));
+    case EmbeddedImage::MessageSuccess: return shield(QColor(40, 150, 40), Qt::white, QStringLiteral("\u2713"));
     case EmbeddedImage::WizardBack: return arrow(true, QColor(90, 90, 90), 24);
     case EmbeddedImage::WizardBackActive: return arrow(true, QColor(24, 121, 156), 24);
     case EmbeddedImage::WizardBackDisabled: return arrow(true, QColor(200, 200, 200), 24);
@@ -240,8 +348,16 @@ QPixmap make(EmbeddedImage image)
     case EmbeddedImage::SwitchMixed: return switchImage(2);
     case EmbeddedImage::Revealed: return chevron(true);
     case EmbeddedImage::Concealed: return chevron(false);
-    case EmbeddedImage::Edit: return squareGlyph(QColor(150, 150, 150), QStringLiteral("\u2026"), 14);
-    case EmbeddedImage::DropDown: return squareGlyph(QColor(150, 150, 150), QStringLiteral("\u25BE"), 14);
+    case EmbeddedImage::Edit: return ellipsisImage();
+    case EmbeddedImage::DropDown: return dropDownImage();
+    case EmbeddedImage::Chip: return chipImage();
+    case EmbeddedImage::FirstPage: return pageStep(false, true);
+    case EmbeddedImage::PreviousPage: return pageStep(false, false);
+    case EmbeddedImage::NextPage: return pageStep(true, false);
+    case EmbeddedImage::LastPage: return pageStep(true, true);
+    case EmbeddedImage::PageSheet: return paperPicture(0);
+    case EmbeddedImage::Envelope: return paperPicture(1);
+    case EmbeddedImage::PaperSource: return paperPicture(2);
     case EmbeddedImage::TitleButton0: return squareGlyph(QColor(52, 103, 184), QStringLiteral("+"));
     case EmbeddedImage::TitleButton1: return squareGlyph(QColor(52, 103, 184), QStringLiteral("-"));
     case EmbeddedImage::TitleButton2: return squareGlyph(QColor(68, 166, 57), QStringLiteral("\u25B6"));
@@ -259,6 +375,14 @@ QPixmap make(EmbeddedImage image)
         return image.isNull() ? bannerImage(460, 300, QString::fromUtf8(productTitle())) : QPixmap::fromImage(image);
     }
     case EmbeddedImage::VendorLogo: return vendorLogo();
+    case EmbeddedImage::LargeChevronUp: return chevron(true, 24);
+    case EmbeddedImage::LargeChevronUpActive: return chevron(true, 24, QColor(110, 170, 230));
+    case EmbeddedImage::LargeChevronUpDisabled: return chevron(true, 24, QColor(210, 210, 210));
+    case EmbeddedImage::LargeChevronDown: return chevron(false, 24);
+    case EmbeddedImage::LargeChevronDownActive: return chevron(false, 24, QColor(110, 170, 230));
+    case EmbeddedImage::LargeChevronDownDisabled: return chevron(false, 24, QColor(210, 210, 210));
+    case EmbeddedImage::BranchExpanded: return branchArrow(true);
+    case EmbeddedImage::BranchCollapsed: return branchArrow(false);
     }
     return QPixmap();
 }

@@ -46,6 +46,22 @@ enum class EmbeddedImage {
     About,
     Splash,
     VendorLogo,
+    LargeChevronUp,
+    LargeChevronUpActive,
+    LargeChevronUpDisabled,
+    LargeChevronDown,
+    LargeChevronDownActive,
+    LargeChevronDownDisabled,
+    BranchExpanded,
+    BranchCollapsed,
+    Chip,
+    FirstPage,
+    PreviousPage,
+    NextPage,
+    LastPage,
+    PageSheet,
+    Envelope,
+    PaperSource,
 };
 
 QPixmap embeddedPixmap(EmbeddedImage image);

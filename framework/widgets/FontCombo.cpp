@@ -1,11 +1,12 @@
 #include "widgets/FontCombo.h"
 
+
+#include "widgets/FontDialog.h"
 #include "widgets/FontListItem.h"
 #include "widgets/qt3/Q3ListBox.h"
 
 #include <QEvent>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QLineEdit>
 
 class FontComboPrivate
@@ -169,7 +170,7 @@ bool FontCombo::eventFilter(QObject *watched, QEvent *event)
 void FontCombo::chooseFont()
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, d->selectedFont, this);
+    const QFont chosen = FontDialog::getFont(&ok, &d->selectedFont, false, this);
     if (!ok)
         return;
     d->selectedFont = chosen;

@@ -1,7 +1,10 @@
 #include "widgets/FontDialog.h"
 
 #include "base/TraceLog.h"
+#include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumFrame.h"
+#include "widgets/AtriumLineEdit.h"
+#include "widgets/AtriumListBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -23,16 +25,24 @@
 class FontDialogPrivate
 {
 public:
-    QLineEdit *familyEdit = nullptr;
-    QListWidget *familyList = nullptr;
-    QLineEdit *styleEdit = nullptr;
-    QListWidget *styleList = nullptr;
-    QLineEdit *sizeEdit = nullptr;
-    QListWidget *sizeList = nullptr;
+    QLabel *familyLabel = nullptr;
+    AtriumLineEdit *familyEdit = nullptr;
+    AtriumListBox *familyList = nullptr;
+    QLabel *styleLabel = nullptr;
+    AtriumLineEdit *styleEdit = nullptr;
+    AtriumListBox *styleList = nullptr;
+    QLabel *sizeLabel = nullptr;
+    AtriumLineEdit *sizeEdit = nullptr;
+    AtriumListBox *sizeList = nullptr;
+    QGroupBox *effects = nullptr;
     QCheckBox *strikeOut = nullptr;
     QCheckBox *underline = nullptr;
+    QGroupBox *sampleBox = nullptr;
     QLineEdit *sample = nullptr;
-    QComboBox *scriptCombo = nullptr;
+    QLabel *scriptLabel = nullptr;
+    AtriumComboBoxQt4 *scriptCombo = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
     QString family;
     QString script;
     QString style;
@@ -70,115 +80,147 @@ void warn(const char *format, const QString &a, const QString &b = QString(), co
 }
 } // namespace
 
-FontDialog::FontDialog(QWidget *parent, const char *name, bool modal, bool fixedPitchOnly)
-    : AtriumDialog(parent, name, modal, "Font Dialog")
+FontDialog::FontDialog(bool fixedPitchOnly, QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)
+    : AtriumDialog(parent, name, true, "Font Dialog", QSize(500, 360), flags)
     , d(std::make_unique<FontDialogPrivate>())
 {
+    setSizeGripEnabled(true);
     d->fixedPitchOnly = fixedPitchOnly;
     AtriumFrame *frame = mainFrame();
-    auto *grid = new QGridLayout(frame);
-    grid->setContentsMargins(11, 11, 11, 11);
-    grid->setSpacing(6);
-    auto column = [&](int index, const QString &label, const char *editName, const char *listName, QLineEdit **edit,
-                      QListWidget **list) {
-        auto *caption = new QLabel(label, frame);
-        *edit = new QLineEdit(frame);
-        (*edit)->setObjectName(QString::fromLatin1(editName));
-        *list = new QListWidget(frame);
-        (*list)->setObjectName(QString::fromLatin1(listName));
-        caption->setBuddy(*edit);
-        grid->addWidget(caption, 0, index);
-        grid->addWidget(*edit, 1, index);
-        grid->addWidget(*list, 2, index);
-        (*edit)->installEventFilter(this);
-        (*list)->installEventFilter(this);
-        (*list)->viewport()->installEventFilter(this);
+    auto column = [&](const QString &label, const char *editName, const char *listName, QLabel **caption,
+                      AtriumLineEdit **edit, AtriumListBox **list) {
+        *edit = new AtriumLineEdit(frame, editName);
+        (*edit)->setFocusPolicy(Qt::StrongFocus);
+        *list = new AtriumListBox(frame, listName);
+        (*list)->setFrameStyle(QFrame::Box | QFrame::Plain);
+        (*list)->setLineWidth(1);
+        (*list)->viewport()->setFocusProxy(*edit);
+        *caption = new QLabel(label, frame);
+        (*caption)->setBuddy(*edit);
+        (*caption)->setIndent(2);
     };
-    column(0, QStringLiteral("&Font"), "font-dialog-family-line-edit:flat", "font-dialog-family-list-box:flat",
-           &d->familyEdit, &d->familyList);
-    column(1, QStringLiteral("Font st&yle"), "font-dialog-style-line-edit:flat", "font-dialog-style-list-box:flat",
-           &d->styleEdit, &d->styleList);
-    column(2, QStringLiteral("&Size"), "font-dialog-size-line-edit:flat", "font-dialog-size-list-box:flat",
-           &d->sizeEdit, &d->sizeList);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 1);
-    auto *effects = new QGroupBox(QStringLiteral("Effects"), frame);
-    auto *effectsLayout = new QVBoxLayout(effects);
-    d->strikeOut = new QCheckBox(QStringLiteral("Stri&keout"), effects);
-    d->underline = new QCheckBox(QStringLiteral("&Underline"), effects);
+    column(QStringLiteral("&Font"), "font-dialog-family-line-edit:flat", "font-dialog-family-list-box:flat",
+           &d->familyLabel, &d->familyEdit, &d->familyList);
+    column(QStringLiteral("Font st&yle"), "font-dialog-style-line-edit:flat", "font-dialog-style-list-box:flat",
+           &d->styleLabel, &d->styleEdit, &d->styleList);
+    column(QStringLiteral("&Size"), "font-dialog-size-line-edit:flat", "font-dialog-size-list-box:flat",
+           &d->sizeLabel, &d->sizeEdit, &d->sizeList);
+
+    d->effects = new QGroupBox(QStringLiteral("Effects"), frame);
+    auto *effectsLayout = new QVBoxLayout(d->effects);
+    d->strikeOut = new QCheckBox(QStringLiteral("Stri&keout"), d->effects);
+    d->underline = new QCheckBox(QStringLiteral("&Underline"), d->effects);
     effectsLayout->addWidget(d->strikeOut);
     effectsLayout->addWidget(d->underline);
-    grid->addWidget(effects, 3, 0);
-    auto *sampleBox = new QGroupBox(QStringLiteral("Sample"), frame);
-    auto *sampleLayout = new QVBoxLayout(sampleBox);
-    d->sample = new QLineEdit(QStringLiteral("AaBbYyZz"), sampleBox);
-    d->sample->setAlignment(Qt::AlignCenter);
-    d->sample->setMinimumHeight(60);
-    sampleLayout->addWidget(d->sample);
-    grid->addWidget(sampleBox, 3, 1, 1, 2);
-    auto *scriptLabel = new QLabel(QStringLiteral("Scr&ipt"), frame);
-    d->scriptCombo = new QComboBox(frame);
-    d->scriptCombo->setObjectName(QStringLiteral("font-dialog-encoding-combo:flat"));
-    scriptLabel->setBuddy(d->scriptCombo);
-    grid->addWidget(scriptLabel, 4, 1);
-    grid->addWidget(d->scriptCombo, 4, 2);
 
-    connect(d->familyList, &QListWidget::currentRowChanged, this, qOverload<int>(&FontDialog::familyHighlighted));
-    connect(d->styleList, &QListWidget::currentTextChanged, this, &FontDialog::styleHighlighted);
-    connect(d->sizeList, &QListWidget::currentTextChanged, this, &FontDialog::sizeHighlighted);
-    connect(d->scriptCombo, &QComboBox::currentIndexChanged, this, qOverload<int>(&FontDialog::scriptHighlighted));
+    d->sampleBox = new QGroupBox(QStringLiteral("Sample"), frame);
+    d->sampleBox->setObjectName(QStringLiteral("sample text"));
+    auto *sampleLayout = new QHBoxLayout(d->sampleBox);
+    d->sample = new QLineEdit(QStringLiteral("AaBbYyZz"), d->sampleBox);
+    d->sample->setObjectName(QStringLiteral("r/w sample text"));
+    d->sample->setAlignment(Qt::AlignCenter);
+    sampleLayout->addWidget(d->sample);
+
+    d->scriptCombo = new AtriumComboBoxQt4(true, frame, "font-dialog-encoding-combo:flat");
+    d->scriptCombo->setFocusPolicy(Qt::StrongFocus);
+    d->scriptLabel = new QLabel(QStringLiteral("Scr&ipt"), frame);
+    d->scriptLabel->setObjectName(QStringLiteral("encoding label"));
+    d->scriptLabel->setBuddy(d->scriptCombo);
+    d->scriptLabel->setIndent(2);
+
+    d->smoothScalable = false;
+    connect(d->familyList, qOverload<int>(&Q3ListBox::highlighted), this, qOverload<int>(&FontDialog::familyHighlighted));
+    connect(d->scriptCombo, &QComboBox::activated, this, qOverload<int>(&FontDialog::scriptHighlighted));
+    connect(d->styleList, qOverload<const QString &>(&Q3ListBox::highlighted), this, &FontDialog::styleHighlighted);
+    connect(d->sizeList, qOverload<const QString &>(&Q3ListBox::highlighted), this, &FontDialog::sizeHighlighted);
     connect(d->sizeEdit, &QLineEdit::textChanged, this, &FontDialog::sizeChanged);
     connect(d->strikeOut, &QCheckBox::clicked, this, &FontDialog::updateSample);
     connect(d->underline, &QCheckBox::clicked, this, &FontDialog::updateSample);
 
-    AtriumFrame *buttons = buttonFrame();
-    auto *buttonLayout = new QHBoxLayout(buttons);
-    buttonLayout->setContentsMargins(11, 11, 11, 11);
-    buttonLayout->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("OK"), buttons);
-    ok->setDefault(true);
-    ok->setFixedWidth(80);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), buttons);
-    cancel->setFixedWidth(80);
-    buttonLayout->addWidget(ok);
-    buttonLayout->addWidget(cancel);
-    connect(ok, &QPushButton::clicked, this, &FontDialog::emitSelectedFont);
-    if (modal)
-        connect(ok, &QPushButton::clicked, this, &FontDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &FontDialog::reject);
-
     updateFamilies();
-    updateScripts();
     if (d->familyList->count() > 0)
-        d->familyList->setCurrentRow(0);
+        d->familyList->setCurrentItem(0);
+
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setSpacing(0);
+    grid->addWidget(d->familyLabel, 0, 0);
+    grid->addWidget(d->styleLabel, 0, 2);
+    grid->addWidget(d->sizeLabel, 0, 4);
+    grid->addWidget(d->familyEdit, 1, 0);
+    grid->addWidget(d->styleEdit, 1, 2);
+    grid->addWidget(d->sizeEdit, 1, 4);
+    grid->addWidget(d->familyList, 2, 0);
+    grid->addWidget(d->styleList, 2, 2);
+    grid->addWidget(d->sizeList, 2, 4);
+    grid->setRowMinimumHeight(3, 12);
+    grid->addWidget(d->effects, 4, 0);
+    grid->addWidget(d->sampleBox, 4, 2, 4, 3);
+    grid->addWidget(d->scriptLabel, 5, 0);
+    grid->setRowMinimumHeight(6, 2);
+    grid->addWidget(d->scriptCombo, 7, 0);
+    grid->setRowMinimumHeight(8, 12);
+    for (int spacer : {1, 3, 5})
+        grid->setColumnMinimumWidth(spacer, 6);
+    grid->setColumnStretch(0, 38);
+    grid->setColumnStretch(2, 24);
+    grid->setColumnStretch(4, 10);
+
+    // The buttons report no code of their own: OK accepts, Cancel rejects.
+    addStandardButtons(1, 2, 0);
+    d->ok = buttonAt(0);
+    d->cancel = buttonAt(1);
+    disconnect(d->ok, &QPushButton::clicked, this, &AtriumDialog::buttonClicked);
+    disconnect(d->cancel, &QPushButton::clicked, this, &AtriumDialog::buttonClicked);
+    if (modal)
+        connect(d->ok, &QPushButton::clicked, this, &FontDialog::accept);
+    connect(d->ok, &QPushButton::clicked, this, &FontDialog::emitSelectedFont);
+    d->ok->setDefault(true);
+    d->ok->setFixedWidth(80);
+    connect(d->cancel, &QPushButton::clicked, this, &FontDialog::reject);
+    d->cancel->setFixedWidth(80);
+
+    updateScripts();
+    for (QWidget *watched : std::initializer_list<QWidget *>{d->familyEdit, d->styleEdit, d->sizeEdit, d->familyList,
+                                                             d->styleList, d->sizeList, d->familyList->viewport(),
+                                                             d->styleList->viewport(), d->sizeList->viewport()})
+        watched->installEventFilter(this);
+    d->familyEdit->setFocus(Qt::OtherFocusReason);
 }
 
 FontDialog::~FontDialog() = default;
 
-QListWidget *FontDialog::familyList() const { return d->familyList; }
-QListWidget *FontDialog::styleList() const { return d->styleList; }
-QListWidget *FontDialog::sizeList() const { return d->sizeList; }
-QLineEdit *FontDialog::familyEdit() const { return d->familyEdit; }
-QLineEdit *FontDialog::styleEdit() const { return d->styleEdit; }
-QLineEdit *FontDialog::sizeEdit() const { return d->sizeEdit; }
+AtriumListBox *FontDialog::familyList() const { return d->familyList; }
+AtriumListBox *FontDialog::styleList() const { return d->styleList; }
+AtriumListBox *FontDialog::sizeList() const { return d->sizeList; }
+AtriumLineEdit *FontDialog::familyEdit() const { return d->familyEdit; }
+AtriumLineEdit *FontDialog::styleEdit() const { return d->styleEdit; }
+AtriumLineEdit *FontDialog::sizeEdit() const { return d->sizeEdit; }
 QLineEdit *FontDialog::sampleEdit() const { return d->sample; }
-QComboBox *FontDialog::scriptCombo() const { return d->scriptCombo; }
+AtriumComboBoxQt4 *FontDialog::scriptCombo() const { return d->scriptCombo; }
+QPushButton *FontDialog::okButton() const { return d->ok; }
+QPushButton *FontDialog::cancelButton() const { return d->cancel; }
 QCheckBox *FontDialog::strikeOutBox() const { return d->strikeOut; }
 QCheckBox *FontDialog::underlineBox() const { return d->underline; }
 
 QFont FontDialog::getFont(bool *ok, const QFont *initial, bool fixedPitchOnly, QWidget *parent, const char *name)
 {
-    FontDialog dialog(parent, name, true, fixedPitchOnly);
+    QFont result = initial ? *initial : QFont();
+    auto dialog = std::make_unique<FontDialog>(fixedPitchOnly, parent, name, true);
     if (initial)
-        dialog.setFont(*initial);
-    dialog.setCaption(QStringLiteral("Select Font"));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+        dialog->setFont(*initial);
+    dialog->setCaption(QStringLiteral("Select Font"));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (accepted)
+        result = dialog->currentFont();
     if (ok)
         *ok = accepted;
-    if (accepted)
-        return dialog.currentFont();
-    return initial ? *initial : QFont();
+    return result;
+}
+
+QFont FontDialog::getFont(bool *ok, bool fixedPitchOnly, QWidget *parent, const char *name)
+{
+    return getFont(ok, nullptr, fixedPitchOnly, parent, name);
 }
 
 void FontDialog::updateFamilies()
@@ -187,11 +229,11 @@ void FontDialog::updateFamilies()
     d->familyList->clear();
     d->familyNames.clear();
     for (const QString &family : QFontDatabase::families()) {
-        if (d->fixedPitchOnly && !QFontInfo(QFont(family)).fixedPitch())
+        if (d->fixedPitchOnly && !QFontDatabase::isFixedPitch(family))
             continue;
         d->familyNames << family;
     }
-    d->familyList->addItems(d->familyNames);
+    d->familyList->insertStringList(d->familyNames);
 }
 
 void FontDialog::updateStyles()
@@ -199,7 +241,7 @@ void FontDialog::updateStyles()
     const QSignalBlocker blocker(d->styleList);
     d->styleList->clear();
     const QStringList styles = QFontDatabase::styles(d->family);
-    d->styleList->addItems(styles);
+    d->styleList->insertStringList(styles);
     if (styles.isEmpty())
         warn("FontDialog::updateStyles: Internal error, no styles for family \"%s\" with script \"%s\"", d->family,
              d->script);
@@ -211,7 +253,7 @@ void FontDialog::updateSizes()
     d->sizeList->clear();
     const QList<int> sizes = QFontDatabase::pointSizes(d->family, d->style);
     for (int size : sizes)
-        d->sizeList->addItem(QString::asprintf("%i", size));
+        d->sizeList->insertItem(QString::asprintf("%i", size));
     if (sizes.isEmpty())
         warn("FontDialog::updateSizes: Internal error, no pointsizes for family \"%s\" with script \"%s\"\nand style "
              "\"%s\"",
@@ -250,8 +292,8 @@ void FontDialog::familyHighlighted(int row)
 
 void FontDialog::familyHighlighted(const QString &family)
 {
-    if (QListWidgetItem *item = d->familyList->currentItem())
-        d->familyEdit->setText(item->text());
+    if (d->familyList->currentItem() >= 0)
+        d->familyEdit->setText(d->familyList->currentText());
     selectAllIfAsked(d->familyEdit);
     d->family = family;
     if (d->scriptCombo->count() > 0)
@@ -269,13 +311,17 @@ void FontDialog::scriptHighlighted(int index)
 void FontDialog::scriptHighlighted(const QString &script)
 {
     d->script = script;
-    const QString remembered = d->styleList->currentItem() ? d->styleList->currentItem()->text() : QString();
+    const QString remembered = d->styleList->currentItem() >= 0 ? d->styleList->currentText() : QString();
     updateStyles();
     if (d->styleList->count() == 0)
         return;
-    const QList<QListWidgetItem *> found = d->styleList->findItems(remembered, Qt::MatchExactly);
-    d->styleList->setCurrentRow(found.isEmpty() ? 0 : d->styleList->row(found.first()));
-    styleHighlighted(d->styleList->currentItem()->text());
+    const Q3ListBoxItem *found =
+        remembered.isEmpty() ? nullptr : d->styleList->findItem(remembered, Q3ListBox::ExactMatch | Q3ListBox::CaseSensitive);
+    {
+        const QSignalBlocker blocker(d->styleList);
+        d->styleList->setCurrentItem(found ? d->styleList->index(found) : 0);
+    }
+    styleHighlighted(d->styleList->currentText());
 }
 
 void FontDialog::styleHighlighted(const QString &style)
@@ -295,12 +341,15 @@ void FontDialog::styleHighlighted(const QString &style)
     }
     int row = d->sizeList->count() - 1;
     for (int i = 0; i < d->sizeList->count(); ++i)
-        if (d->sizeList->item(i)->text().toInt() >= remembered) {
+        if (d->sizeList->text(i).toInt() >= remembered) {
             row = i;
             break;
         }
-    d->sizeList->setCurrentRow(row);
-    sizeHighlighted(d->sizeList->item(row)->text());
+    {
+        const QSignalBlocker blocker(d->sizeList);
+        d->sizeList->setCurrentItem(row);
+    }
+    sizeHighlighted(d->sizeList->text(row));
 }
 
 void FontDialog::sizeHighlighted(const QString &size)
@@ -350,29 +399,23 @@ void FontDialog::emitSelectedFont()
 
 void FontDialog::setFont(const QFont &font)
 {
-    {
-        const QSignalBlocker blocker(d->familyList);
-        d->familyList->insertItem(0, QString());
-        d->familyList->setCurrentRow(0);
-    }
     QString foundry, name;
     parseFontName(font.family(), &foundry, &name);
+    // Best match: the family itself, then the font's last-resort family, then its default family.
     int exact = -1, best = -1, bestKind = 0;
     const QString lastResort = QFontInfo(font).family().toLower();
     const QString defaultFamily = font.defaultFamily().toLower();
-    for (int i = 0; i < d->familyNames.size() && exact < 0; ++i) {
+    for (int i = 0; i < d->familyNames.size(); ++i) {
         QString rowFoundry, rowName;
         parseFontName(d->familyNames.at(i), &rowFoundry, &rowName);
-        if (rowName == name && rowFoundry == foundry) {
+        if (rowName == name && (foundry.isEmpty() || rowFoundry == foundry)) {
             exact = i;
             break;
         }
         int kind = 0;
-        if (rowName == name)
-            kind = 3;
-        else if (rowName == defaultFamily)
+        if (rowName == lastResort)
             kind = 2;
-        else if (rowName == lastResort)
+        else if (rowName == defaultFamily)
             kind = 1;
         if (kind > bestKind) {
             bestKind = kind;
@@ -380,26 +423,34 @@ void FontDialog::setFont(const QFont &font)
         }
     }
     const int row = exact >= 0 ? exact : (best >= 0 ? best : 0);
-    delete d->familyList->takeItem(0);
     if (row < d->familyList->count()) {
-        d->familyList->setCurrentRow(row);
+        {
+            const QSignalBlocker blocker(d->familyList);
+            d->familyList->setCurrentItem(row);
+        }
         familyHighlighted(row);
     }
     const QString styleName = QFontDatabase::styleString(font);
-    const QList<QListWidgetItem *> styles = d->styleList->findItems(styleName, Qt::MatchExactly);
-    if (!styles.isEmpty())
-        d->styleList->setCurrentItem(styles.first());
+    if (const Q3ListBoxItem *found = d->styleList->findItem(styleName, Q3ListBox::ExactMatch | Q3ListBox::CaseSensitive)) {
+        {
+            const QSignalBlocker blocker(d->styleList);
+            d->styleList->setCurrentItem(d->styleList->index(found));
+        }
+        styleHighlighted(styleName);
+    }
+    const int pointSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
     if (d->sizeList->count() > 0) {
-        const int pointSize = QFontInfo(font).pointSize();
         int sizeRow = d->sizeList->count() - 1;
         for (int i = 0; i < d->sizeList->count(); ++i)
-            if (d->sizeList->item(i)->text().toInt() >= pointSize) {
+            if (d->sizeList->text(i).toInt() >= pointSize) {
                 sizeRow = i;
                 break;
             }
-        d->sizeList->setCurrentRow(sizeRow);
-        d->sizeEdit->setText(QString::number(pointSize));
+        const QSignalBlocker blocker(d->sizeList);
+        d->sizeList->setCurrentItem(sizeRow);
     }
+    d->sizeEdit->setText(QString::number(pointSize));
+    d->size = QString::number(pointSize);
     d->strikeOut->setChecked(font.strikeOut());
     d->underline->setChecked(font.underline());
     updateSample();
@@ -408,17 +459,17 @@ void FontDialog::setFont(const QFont &font)
 bool FontDialog::eventFilter(QObject *watched, QEvent *event)
 {
     const struct {
-        QLineEdit *edit;
-        QListWidget *list;
+        AtriumLineEdit *edit;
+        AtriumListBox *list;
     } pairs[] = {{d->familyEdit, d->familyList}, {d->styleEdit, d->styleList}, {d->sizeEdit, d->sizeList}};
     for (const auto &pair : pairs) {
         if (watched == pair.edit && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             const int code = key->key();
             if (code == Qt::Key_Up || code == Qt::Key_Down || code == Qt::Key_PageUp || code == Qt::Key_PageDown) {
-                const int before = pair.list->currentRow();
+                const int before = pair.list->currentItem();
                 QApplication::sendEvent(pair.list, key);
-                if (pair.list->currentRow() != before)
+                if (pair.list->currentItem() != before)
                     selectAllIfAsked(pair.edit);
                 return true;
             }

@@ -6,11 +6,12 @@
 
 #include <memory>
 
+class AtriumComboBoxQt4;
+class AtriumLineEdit;
+class AtriumListBox;
 class FontDialogPrivate;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
-class QListWidget;
 
 // The IDE's font chooser: family, style and size columns, effects, a sample and the script.
 class FontDialog : public AtriumDialog
@@ -18,23 +19,28 @@ class FontDialog : public AtriumDialog
     Q_OBJECT
 
 public:
-    FontDialog(QWidget *parent = nullptr, const char *name = nullptr, bool modal = false, bool fixedPitchOnly = false);
+    explicit FontDialog(bool fixedPitchOnly = false, QWidget *parent = nullptr, const char *name = nullptr,
+                        bool modal = false, Qt::WindowFlags flags = {});
     ~FontDialog() override;
 
     // The modal chooser: the chosen font and ok true when accepted, else the initial font.
     static QFont getFont(bool *ok, const QFont *initial, bool fixedPitchOnly, QWidget *parent = nullptr,
                          const char *name = nullptr);
+    static QFont getFont(bool *ok, bool fixedPitchOnly, QWidget *parent = nullptr, const char *name = nullptr);
 
     void setFont(const QFont &font);
+    QFont font() const { return currentFont(); }
     QFont currentFont() const;
-    QListWidget *familyList() const;
-    QListWidget *styleList() const;
-    QListWidget *sizeList() const;
-    QLineEdit *familyEdit() const;
-    QLineEdit *styleEdit() const;
-    QLineEdit *sizeEdit() const;
+    AtriumListBox *familyList() const;
+    AtriumListBox *styleList() const;
+    AtriumListBox *sizeList() const;
+    AtriumLineEdit *familyEdit() const;
+    AtriumLineEdit *styleEdit() const;
+    AtriumLineEdit *sizeEdit() const;
     QLineEdit *sampleEdit() const;
-    QComboBox *scriptCombo() const;
+    AtriumComboBoxQt4 *scriptCombo() const;
+    QPushButton *okButton() const;
+    QPushButton *cancelButton() const;
     QCheckBox *strikeOutBox() const;
     QCheckBox *underlineBox() const;
 

@@ -1,10 +1,12 @@
 #include "widgets/LinkButtons.h"
 
 #include "base/Path.h"
+#include "widgets/BookmarkDragObject.h"
 #include "widgets/Edit.h"
 #include "widgets/EmbeddedImages.h"
 #include "widgets/PaintingFunctions.h"
 
+#include <QApplication>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +32,14 @@ void scaleFont(QWidget *widget, double fontScale)
     QFont font = widget->font();
     font.setPointSize(int(font.pointSize() * fontScale));
     widget->setFont(font);
+}
+
+// Past the toolkit's start-drag distance the press becomes a drag.
+bool dragStarts(const QMouseEvent *event, const QPoint &pressPosition)
+{
+    // Only a held button drags; a hover move never does.
+    return event->buttons() != Qt::NoButton
+        && (event->position().toPoint() - pressPosition).manhattanLength() >= QApplication::startDragDistance();
 }
 
 QSize linkHint(const QWidget *widget, int textWidth)
@@ -59,6 +69,30 @@ PlainLinkButton::PlainLinkButton(QWidget *parent, const QString &text, const QSt
 {
     setToolTip(QString());
     finish(fontScale);
+}
+
+PlainLinkButton::PlainLinkButton(QWidget *parent, const QString &text, const Bookmark &bookmark, double fontScale)
+    : QToolButton(parent)
+    , m_text(text)
+    , m_bookmark(bookmark)
+{
+    setToolTip(bookmark.path());
+    finish(fontScale);
+}
+
+void PlainLinkButton::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragStarts(event, m_pressPosition)) {
+        QToolButton::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    startDrag();
+}
+
+void PlainLinkButton::startDrag()
+{
+    (new BookmarkDragObject(this, nullptr, m_bookmark))->dragCopy();
 }
 
 void PlainLinkButton::finish(double fontScale)
@@ -122,6 +156,33 @@ LinkButton::LinkButton(QWidget *parent, const QString &text, const QString &link
 {
     setToolTip(QString());
     finish(fontScale);
+}
+
+LinkButton::LinkButton(QWidget *parent, const QString &text, const Bookmark &bookmark, double fontScale)
+    : QToolButton(parent)
+    , m_text(text)
+    , m_bookmark(bookmark)
+    , m_icon(bookmarkPixmap(bookmark, 1))
+{
+    setToolTip(bookmark.path());
+    const QSizePolicy standard = sizePolicy();
+    finish(fontScale);
+    setSizePolicy(standard);
+}
+
+void LinkButton::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragStarts(event, m_pressPosition)) {
+        QToolButton::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    startDrag();
+}
+
+void LinkButton::startDrag()
+{
+    (new BookmarkDragObject(this, nullptr, m_bookmark))->dragCopy();
 }
 
 void LinkButton::finish(double fontScale)

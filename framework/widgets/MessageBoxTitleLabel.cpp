@@ -9,7 +9,7 @@ MessageBoxTitleLabel::MessageBoxTitleLabel(const QString &text, QWidget *parent,
 {
     setIndent(20);
     QFont titleFont = font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setPointSize(int(titleFont.pointSize() * 1.5));
     titleFont.setWeight(bold ? QFont::Bold : QFont::Normal);
     setFont(titleFont);
     setMinimumHeight(int(QFontInfo(titleFont).pixelSize() * 2.5));

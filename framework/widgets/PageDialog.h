@@ -5,26 +5,34 @@
 #include <QMap>
 
 class AtriumFrame;
+class Q3WidgetStack;
 class QBoxLayout;
-class QStackedWidget;
 class QToolButton;
 
-// A dialog of named pages chosen with a row or column of page buttons.
+// A dialog of named pages chosen with a column (placement 1) or a row of page buttons.
 class PageDialog : public AtriumDialog
 {
     Q_OBJECT
 
 public:
-    PageDialog(QWidget *parent, const char *name, int orientation, bool modal, bool header,
-               const char *settingsName, const QSize &defaultSize = QSize(-1, -1), Qt::WindowFlags flags = {});
+    PageDialog(QWidget *parent, const char *name, int placement, bool modal, bool header, const char *settingsName,
+               const QSize &defaultSize = QSize(-1, -1), Qt::WindowFlags flags = {});
     ~PageDialog() override;
 
-    // Adds a page button; its text is the page's name.
+    // Adds the page and its button, whose text is the name between two spaces on each side.
+    void addPage(const QString &name, QWidget *page);
+    // Adds only a button; its page is made by createPage when first shown.
     QToolButton *addPageButton(const QString &name);
+    // Surrounding blanks of the name are ignored.
     virtual void showPage(const QString &name);
-    QString currentPageName() const { return m_currentPage; }
-    QWidget *page(const QString &name) const { return m_pages.value(name); }
+    int pageCount() const { return int(m_pageButtons.size()); }
+    QString currentPageName() const { return m_currentPageName; }
+    QWidget *currentPage() const { return m_currentPage; }
+    QWidget *page(const QString &name) const { return m_pages.value(name.trimmed()); }
+    QToolButton *pageButton(const QString &name) const { return m_pageButtons.value(name.trimmed()); }
     AtriumFrame *pageButtonFrame() const { return m_pageButtonFrame; }
+    Q3WidgetStack *pageStack() const { return m_stack; }
+    int placement() const { return m_placement; }
 
 public slots:
     void pageButtonClicked();
@@ -39,10 +47,12 @@ protected:
     virtual bool checkPages() { return true; }
 
 private:
-    QStackedWidget *m_stack = nullptr;
-    QMap<QString, QWidget *> m_pages;
+    Q3WidgetStack *m_stack = nullptr;
     QMap<QString, QToolButton *> m_pageButtons;
+    QMap<QString, QWidget *> m_pages;
     AtriumFrame *m_pageButtonFrame = nullptr;
     QBoxLayout *m_pageButtonLayout = nullptr;
-    QString m_currentPage;
+    QWidget *m_currentPage = nullptr;
+    QString m_currentPageName;
+    int m_placement = 1;
 };

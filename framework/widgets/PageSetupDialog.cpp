@@ -1,6 +1,7 @@
 #include "widgets/PageSetupDialog.h"
 
 #include "widgets/AtriumFrame.h"
+#include "widgets/EmbeddedImages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,7 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -32,22 +36,6 @@ const char *const kPaperSources[] = {"Only One", "Lower", "Middle", "Manual", "E
                                      "Automatically Select", "Tractor", "Small Format", "Large format",
                                      "Large Capacity", "Cassette", "Form Source"};
 
-QPixmap paperIcon(bool envelope)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(90, 90, 90));
-    painter.setBrush(Qt::white);
-    if (envelope) {
-        painter.drawRect(1, 4, 13, 8);
-        painter.drawLine(1, 4, 8, 9);
-        painter.drawLine(8, 9, 14, 4);
-    } else {
-        painter.drawRect(3, 1, 9, 13);
-    }
-    return pixmap;
-}
 } // namespace
 
 QString pageSizeName(int index)
@@ -158,55 +146,85 @@ void PagePreviewWidget::paintEvent(QPaintEvent *)
     }
 }
 
-PageSetupDialog::PageSetupDialog(QWidget *parent, const char *name, int left, int top, int right, int bottom,
-                                 int orientation, int pageSize)
-    : AtriumDialog(parent, name, true, "Page Setup Dialog")
-    , m_pageSize(pageSize)
+PageSetupDialog::PageSetupDialog(QWidget *parent, const char *name, int, Qt::WindowFlags flags)
+    : AtriumDialog(parent, name, true, "Page Setup Dialog", QSize(-1, -1), flags)
 {
     setCaption(QStringLiteral("Page Setup"));
-    setTitle(QStringLiteral("Set up page sizes for printing"));
+    const QPrinter screen(QPrinter::ScreenResolution);
+    setTitle(QStringLiteral("Set up page sizes for ") + screen.printerName());
     AtriumFrame *frame = mainFrame();
-    auto *layout = new QGridLayout(frame);
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->setSpacing(8);
+    auto *outer = new QVBoxLayout(frame);
+    outer->setSpacing(6);
+    outer->setContentsMargins(7, 7, 7, 7);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(row);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(left);
+    // Each group: a column with no spacing holding its grid or box of spacing 6 and margin 11.
+    auto inner = [](QGroupBox *box, QLayout *content) {
+        auto *column = new QVBoxLayout(box);
+        column->setSpacing(0);
+        column->setContentsMargins(0, 0, 0, 0);
+        content->setSpacing(6);
+        content->setContentsMargins(11, 11, 11, 11);
+        content->setAlignment(Qt::AlignCenter);
+        column->addLayout(content);
+    };
 
     auto *paper = new QGroupBox(QStringLiteral("Paper"), frame);
     paper->setObjectName(QStringLiteral("paperGroupBox"));
-    auto *paperLayout = new QGridLayout(paper);
+    auto *paperLayout = new QGridLayout;
+    inner(paper, paperLayout);
     auto *sizeLabel = new QLabel(QStringLiteral("Si&ze:"), paper);
     sizeLabel->setObjectName(QStringLiteral("paperSizeLabel"));
     m_paperSize = new QComboBox(paper);
     m_paperSize->setObjectName(QStringLiteral("paperSizeCombo"));
+    m_paperSize->setEditable(false);
     for (int i = 0; i < 30; ++i)
-        m_paperSize->addItem(QIcon(paperIcon(pageSizeName(i).startsWith(QLatin1String("Envelope")))), pageSizeName(i));
+        m_paperSize->addItem(embeddedIcon(pageSizeName(i).startsWith(QLatin1String("Envelope")) ? EmbeddedImage::Envelope
+                                                                                                  : EmbeddedImage::PageSheet),
+                             pageSizeName(i));
     sizeLabel->setBuddy(m_paperSize);
     auto *sourceLabel = new QLabel(QStringLiteral("&Source:"), paper);
     sourceLabel->setObjectName(QStringLiteral("paperSourceLabel"));
     m_paperSource = new QComboBox(paper);
     m_paperSource->setObjectName(QStringLiteral("paperSourceCombo"));
+    m_paperSource->setEditable(false);
     for (int i = 1; i <= 11; ++i)
-        m_paperSource->addItem(paperSourceName(i));
+        m_paperSource->addItem(embeddedIcon(EmbeddedImage::PaperSource), paperSourceName(i));
     sourceLabel->setBuddy(m_paperSource);
+    for (QComboBox *combo : {m_paperSize, m_paperSource})
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     paperLayout->addWidget(sizeLabel, 0, 0);
     paperLayout->addWidget(m_paperSize, 0, 1);
     paperLayout->addWidget(sourceLabel, 1, 0);
     paperLayout->addWidget(m_paperSource, 1, 1);
-    layout->addWidget(paper, 0, 0);
+    left->addWidget(paper);
 
+    auto *lower = new QHBoxLayout;
+    lower->setSpacing(6);
+    lower->setContentsMargins(0, 0, 0, 0);
+    left->addLayout(lower);
     auto *orientationBox = new QGroupBox(QStringLiteral("Orientation"), frame);
     orientationBox->setObjectName(QStringLiteral("orientationGroupBox"));
-    auto *orientationLayout = new QVBoxLayout(orientationBox);
+    auto *orientationLayout = new QVBoxLayout;
+    inner(orientationBox, orientationLayout);
     m_portrait = new QRadioButton(QStringLiteral("Portrait"), orientationBox);
     m_portrait->setObjectName(QStringLiteral("portraitRadioButton"));
     m_landscape = new QRadioButton(QStringLiteral("Landscape"), orientationBox);
     m_landscape->setObjectName(QStringLiteral("landscapeRadioButton"));
     orientationLayout->addWidget(m_portrait);
     orientationLayout->addWidget(m_landscape);
-    layout->addWidget(orientationBox, 1, 0);
+    lower->addWidget(orientationBox);
 
     auto *marginBox = new QGroupBox(QStringLiteral("Margins (millimeters)"), frame);
     marginBox->setObjectName(QStringLiteral("marginGroupBox"));
-    auto *marginLayout = new QGridLayout(marginBox);
+    auto *marginLayout = new QGridLayout;
+    inner(marginBox, marginLayout);
     auto makeSpin = [marginBox](const char *objectName) {
         auto *spin = new QSpinBox(marginBox);
         spin->setObjectName(QString::fromLatin1(objectName));
@@ -215,52 +233,74 @@ PageSetupDialog::PageSetupDialog(QWidget *parent, const char *name, int left, in
         return spin;
     };
     m_left = makeSpin("margin-left-spin");
-    m_top = makeSpin("margin-top-spin");
     m_right = makeSpin("margin-right-spin");
+    m_top = makeSpin("margin-top-spin");
     m_bottom = makeSpin("margin-bottom-spin");
     const struct {
         const char *objectName;
         const char *text;
         QSpinBox *spin;
-    } rows[] = {{"marginLeftLabel", "&Left:", m_left}, {"marginTopLabel", "&Top", m_top},
-                {"marginRightLabel", "&Right", m_right}, {"marginBottomLabel", "&Bottom", m_bottom}};
-    int row = 0;
-    for (const auto &entry : rows) {
-        auto *label = new QLabel(QString::fromLatin1(entry.text), marginBox);
-        label->setObjectName(QString::fromLatin1(entry.objectName));
-        label->setBuddy(entry.spin);
-        marginLayout->addWidget(label, row / 2, (row % 2) * 2);
-        marginLayout->addWidget(entry.spin, row / 2, (row % 2) * 2 + 1);
-        ++row;
+        int row;
+        int column;
+    } cells[] = {{"marginLeftLabel", "&Left:", m_left, 0, 0}, {"marginRightLabel", "&Right", m_right, 0, 3},
+                 {"marginTopLabel", "&Top", m_top, 1, 0}, {"marginBottomLabel", "&Bottom", m_bottom, 1, 3}};
+    for (const auto &cell : cells) {
+        auto *label = new QLabel(QString::fromLatin1(cell.text), marginBox);
+        label->setObjectName(QString::fromLatin1(cell.objectName));
+        label->setBuddy(cell.spin);
+        marginLayout->addWidget(label, cell.row, cell.column);
+        marginLayout->addWidget(cell.spin, cell.row, cell.column + 1);
     }
-    layout->addWidget(marginBox, 2, 0);
+    marginLayout->addItem(new QSpacerItem(20, 20), 0, 2, 2, 1);
+    lower->addWidget(marginBox);
 
     auto *previewBox = new QGroupBox(QStringLiteral("Preview"), frame);
     previewBox->setObjectName(QStringLiteral("previewGroupBox"));
+    previewBox->setMinimumSize(150, 0);
     auto *previewLayout = new QVBoxLayout(previewBox);
+    previewLayout->setContentsMargins(10, 10, 10, 10);
     m_preview = new PagePreviewWidget(previewBox);
-    m_preview->setMinimumSize(160, 200);
     previewLayout->addWidget(m_preview);
-    layout->addWidget(previewBox, 0, 1, 3, 1);
+    row->addWidget(previewBox, 100);
 
+    buttonFrame(false);
+    addStandardButtons(0x2101, 0x4202);
+    setTabOrder(m_paperSize, m_paperSource);
+    setTabOrder(m_paperSource, m_portrait);
+    setTabOrder(m_portrait, m_left);
+    setTabOrder(m_left, m_right);
+    setTabOrder(m_right, m_top);
+    setTabOrder(m_top, m_bottom);
+    setTabOrder(m_bottom, buttonAt(0));
+    setTabOrder(buttonAt(0), buttonAt(1));
+
+    setLeftMargin(15);
+    setRightMargin(15);
+    setTopMargin(15);
+    setBottomMargin(15);
+    setOrientation(0);
     connect(m_portrait, &QRadioButton::clicked, this, &PageSetupDialog::updatePreview);
     connect(m_landscape, &QRadioButton::clicked, this, &PageSetupDialog::updatePreview);
-    for (QSpinBox *spin : {m_left, m_top, m_right, m_bottom})
+    for (QSpinBox *spin : {m_left, m_right, m_top, m_bottom})
         connect(spin, &QSpinBox::valueChanged, this, &PageSetupDialog::updatePreview);
     connect(m_paperSize, &QComboBox::activated, this, &PageSetupDialog::paperSizeChanged);
-    addStandardButtons(0x2101, 0x4202);
-    setLeftMargin(left);
-    setTopMargin(top);
-    setRightMargin(right);
-    setBottomMargin(bottom);
-    setOrientation(orientation);
-    m_paperSize->setCurrentIndex(std::clamp(pageSize, 0, 29));
     updatePreview();
 }
 
 int PageSetupDialog::orientation() const
 {
     return m_portrait->isChecked() ? 0 : 1;
+}
+
+QSpinBox *PageSetupDialog::marginSpin(int index) const
+{
+    switch (index) {
+    case 0: return m_left;
+    case 1: return m_right;
+    case 2: return m_top;
+    case 3: return m_bottom;
+    default: return nullptr;
+    }
 }
 
 int PageSetupDialog::leftMargin() const { return m_left->value(); }

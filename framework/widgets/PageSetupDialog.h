@@ -49,8 +49,10 @@ class PageSetupDialog : public AtriumDialog
     Q_OBJECT
 
 public:
-    PageSetupDialog(QWidget *parent, const char *name, int left, int top, int right, int bottom, int orientation,
-                    int pageSize);
+    // The third argument is not used. Margins start at 15 mm, portrait, A4; callers set their
+    // values through the slots, run the dialog and read the values back after OK.
+    PageSetupDialog(QWidget *parent = nullptr, const char *name = nullptr, int unused = 0,
+                    Qt::WindowFlags flags = {});
 
     int orientation() const;
     int leftMargin() const;
@@ -60,6 +62,8 @@ public:
     int pageSize() const { return m_pageSize; }
     PagePreviewWidget *preview() const { return m_preview; }
     QComboBox *paperSizeCombo() const { return m_paperSize; }
+    QComboBox *paperSourceCombo() const { return m_paperSource; }
+    QSpinBox *marginSpin(int index) const;
 
 public slots:
     void setLeftMargin(int millimetres);

@@ -212,6 +212,11 @@ void truncateAtCharacter(QString &text, qsizetype length)
 }
 } // namespace
 
+void paintMeter(QPainter *painter, int x, int y, int width, int height, int value, const QList<MeterSegment> &segments)
+{
+    paintSegmentMeter(painter, x, y, width, height, value, segments);
+}
+
 QString elidedText(const QString &text, const QFontMetrics &metrics, int width)
 {
     if (width < 1)

@@ -36,6 +36,9 @@ void paintMeterBar(QPainter *painter, const QRect &rect, const QColor &color);
 void paintProgressMeter(QPainter *painter, int x, int y, int width, int height, int total, int progress);
 void paintSegmentMeter(QPainter *painter, int x, int y, int width, int height, int total,
                        const QList<MeterSegment> &segments);
+// The meter bar of a memory row: the segments over the value in the given box.
+void paintMeter(QPainter *painter, int x, int y, int width, int height, int value,
+                const QList<MeterSegment> &segments);
 // The text cut with "..." to fit the width.
 QString elidedText(const QString &text, const QFontMetrics &metrics, int width);
 

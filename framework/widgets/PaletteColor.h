@@ -12,6 +12,9 @@ class QPointF;
 class PaletteColor
 {
 public:
+    // A palette colour code as signals carry it.
+    using Fill = int;
+
     PaletteColor() = default;
     explicit PaletteColor(int code);
     PaletteColor(const QColor &background, const QColor &text);
@@ -45,6 +48,9 @@ private:
     QColor m_bottom;
     QColor m_text;
 };
+
+// The name other subsystems use for the same value.
+using AtriumLinearGradient = PaletteColor;
 
 // The badge colours of a list row in its state; the three values are built once.
 PaletteColor itemStateColors(bool focused, bool selected, bool hovered);

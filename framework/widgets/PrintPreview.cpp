@@ -1,6 +1,8 @@
 #include "widgets/PrintPreview.h"
 
 #include "widgets/AtriumFrame.h"
+#include "widgets/DocumentPrinting.h"
+#include "widgets/EmbeddedImages.h"
 #include "widgets/FontListItem.h"
 #include "widgets/qt3/Q3Accel.h"
 #include "widgets/qt3/Q3ListView.h"
@@ -83,34 +85,47 @@ void PreviewWidget::paintEvent(QPaintEvent *)
 }
 
 PrintPreviewDialog::PrintPreviewDialog(PrintInterface *printable, QWidget *parent)
-    : AtriumDialog(parent, "print-preview-dialog", true, "Print Preview Dialog", QSize(560, 700))
+    : AtriumDialog(parent, nullptr, true, "Print Preview Dialog")
     , m_printable(printable)
 {
     setCaption(QStringLiteral("Preview"));
     setTitle(QStringLiteral("Preview"));
     AtriumFrame *frame = mainFrame();
-    auto *layout = new QVBoxLayout(frame);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     m_preview = new PreviewWidget(frame);
     layout->addWidget(m_preview, 100);
-    auto *navigation = new QHBoxLayout;
-    auto makeButton = [frame, navigation](const QString &text) {
-        auto *button = new QToolButton(frame);
+
+    AtriumFrame *buttons = buttonFrame(true);
+    auto *buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(11, 11, 11, 11);
+    buttonLayout->setSpacing(8);
+    auto makeButton = [buttons, buttonLayout](const QString &text, EmbeddedImage picture) {
+        auto *button = new QToolButton(buttons);
         button->setText(text);
-        navigation->addWidget(button);
+        button->setIcon(embeddedIcon(picture));
+        button->setToolTip(QString());
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        buttonLayout->addWidget(button);
         return button;
     };
-    m_first = makeButton(QStringLiteral("&First"));
-    m_previous = makeButton(QStringLiteral("&Previous"));
-    m_next = makeButton(QStringLiteral("&Next"));
-    m_last = makeButton(QStringLiteral("&Last"));
-    m_pageLabel = new QLabel(frame);
-    navigation->addStretch();
-    navigation->addWidget(m_pageLabel);
-    layout->addLayout(navigation);
+    m_first = makeButton(QStringLiteral("&First"), EmbeddedImage::FirstPage);
+    m_previous = makeButton(QStringLiteral("&Previous"), EmbeddedImage::PreviousPage);
+    m_next = makeButton(QStringLiteral("&Next"), EmbeddedImage::NextPage);
+    m_last = makeButton(QStringLiteral("&Last"), EmbeddedImage::LastPage);
+    m_previous->setAutoRepeat(true);
+    m_next->setAutoRepeat(true);
     connect(m_first, &QToolButton::clicked, this, &PrintPreviewDialog::firstPage);
     connect(m_previous, &QToolButton::clicked, this, &PrintPreviewDialog::previousPage);
     connect(m_next, &QToolButton::clicked, this, &PrintPreviewDialog::nextPage);
     connect(m_last, &QToolButton::clicked, this, &PrintPreviewDialog::lastPage);
+    buttonLayout->addStretch(100);
+    auto *close = new QPushButton(QStringLiteral("Close"), buttons);
+    connect(close, &QPushButton::clicked, this, &PrintPreviewDialog::reject);
+    buttonLayout->addWidget(close);
+
     auto *keys = new Q3Accel(this);
     const int pageDown = keys->insertItem(QKeySequence(Qt::Key_PageDown));
     const int pageUp = keys->insertItem(QKeySequence(Qt::Key_PageUp));
@@ -126,33 +141,35 @@ PrintPreviewDialog::PrintPreviewDialog(PrintInterface *printable, QWidget *paren
         else if (id == end)
             lastPage();
     });
-    // A4 portrait with 15 mm margins, in the preview's own device pixels.
-    m_layout.pageWidth = 210;
-    m_layout.pageHeight = 297;
-    m_layout.metrics = m_preview;
+
     m_layout.printer = printable;
-    m_layout.bodyMm = QRect(QPoint(15, 15), QPoint(210 - 15, 297 - 15));
-    const double dpmm = m_preview->logicalDpiX() / 25.4;
-    m_layout.bodyPixels = QRect(QPoint(int(15 * dpmm), int(15 * dpmm)), QPoint(int(195 * dpmm), int(282 * dpmm)));
-    m_preview->setLayout(m_layout);
-    const int count = printable ? printable->pageCount() : 0;
-    if (printable) {
-        QPixmap scratch(1, 1);
-        QPainter measuring(&scratch);
-        m_layout.painter = &measuring;
+    // The fonts are measured on a painter of the preview, as the sheet will be painted there.
+    QPixmap scratch(1, 1);
+    QPainter measuring(&scratch);
+    m_layout.painter = &measuring;
+    if (printable)
         printable->setUpPrinting(m_layout);
+    fillPrintLayout(m_layout, printSettingsFromEnvironment(), m_preview);
+    m_preview->setPrintLayout(m_layout);
+    if (printable)
         printable->beginPrinting(m_layout);
-        m_layout.painter = nullptr;
-    }
-    m_preview->scrollBar()->setMaximum(std::max(0, (printable ? printable->pageCount() : count) - 1));
+    measuring.end();
+    m_layout.painter = nullptr;
+    m_preview->setPrintLayout(m_layout);
+    m_preview->scrollBar()->setMaximum(std::max(0, (printable ? printable->pageCount() : 0) - 1));
     m_preview->scrollBar()->setPageStep(1);
     connect(m_preview->scrollBar(), &QScrollBar::valueChanged, this, &PrintPreviewDialog::setPageNumber);
-    AtriumFrame *buttons = buttonFrame();
-    auto *buttonLayout = new QHBoxLayout(buttons);
-    buttonLayout->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Close"), buttons);
-    connect(close, &QPushButton::clicked, this, &PrintPreviewDialog::reject);
-    buttonLayout->addWidget(close);
+
+    AtriumFrame *extra = extraButtonFrame(false);
+    auto *extraLayout = new QHBoxLayout(extra);
+    extraLayout->setSpacing(0);
+    extraLayout->setContentsMargins(11, 11, 11, 11);
+    m_pageLabel = new QLabel(extra);
+    m_pageLabel->setMargin(0);
+    m_pageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pageLabel->setTextFormat(Qt::PlainText);
+    m_pageLabel->setFrameStyle(QFrame::NoFrame);
+    extraLayout->addWidget(m_pageLabel);
     setPageNumber(0);
 }
 

@@ -50,7 +50,7 @@ class PreviewWidget : public QWidget
 public:
     explicit PreviewWidget(QWidget *parent = nullptr);
 
-    void setLayout(const PrintLayout &layout) { m_layout = layout; }
+    void setPrintLayout(const PrintLayout &layout) { m_layout = layout; }
     const PrintLayout &printLayout() const { return m_layout; }
     QScrollBar *scrollBar() const { return m_scrollBar; }
     // The sheet's size (w, h) for the current widget size.

@@ -1,5 +1,6 @@
 #include "widgets/PropertyEditor.h"
 
+
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
 #include "widgets/AtriumFrame.h"
@@ -7,6 +8,7 @@
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/FileSelectorComboBox.h"
+#include "widgets/FontDialog.h"
 #include "widgets/TargetSelectionWidget.h"
 #include "widgets/qt3/Q3Accel.h"
 #include "widgets/qt3/Q3ComboBox.h"
@@ -14,7 +16,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,6 +47,12 @@ void PropertyEditor::buildBody()
     grid->setColumnStretch(1, 100);
     createEditingWidget(grid, 2);
     addStandardButtons(0x2101, 0x4202);
+}
+
+void PropertyEditor::setTitle(const QString &title)
+{
+    AtriumDialog::setTitle(title);
+    titleLabel()->setMinimumWidth(450);
 }
 
 void PropertyEditor::setValue(PropertyValue *value)
@@ -189,7 +196,7 @@ void CheckListEditor::createEditingWidget(QGridLayout *grid, int row)
     m_list->addColumn(QStringLiteral("Name"));
     m_list->setMinimumSize(300, 200);
     grid->addWidget(m_list, row + 1, 0, 1, 2);
-    connect(m_list, &Q3ListView::doubleClicked, this, &CheckListEditor::doubleClicked);
+    connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this, &CheckListEditor::doubleClicked);
     connect(m_list, &AtriumListView::checkboxClicked, this, &CheckListEditor::doubleClicked);
     setEditor(m_list);
 }
@@ -329,7 +336,8 @@ bool editProperty(PropertyValue *value, QWidget *parent, QString *newText)
     case PropertyClass::Font:
     case PropertyClass::FixedPitchFont: {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, value->fontValue(QFont()), parent);
+        const QFont current = value->fontValue(QFont());
+        const QFont chosen = FontDialog::getFont(&ok, &current, propertyClass->type() == PropertyClass::FixedPitchFont, parent);
         if (!ok)
             return false;
         *newText = chosen.toString();

@@ -30,6 +30,8 @@ public:
     QWidget *editor() const { return m_editor; }
     // Builds the common body: title, then the editing widget in a grid.
     void buildBody();
+    // The dialog's title, at least 450 pixels wide.
+    void setTitle(const QString &title);
 
 public slots:
     virtual void createEditingWidget(QGridLayout *grid, int row);

@@ -64,19 +64,22 @@ QString SVGIconEngine::cacheKey(const QSize &size, QIcon::Mode mode, QIcon::Stat
 
 QPixmap SVGIconEngine::render(const QSize &requested) const
 {
-    const QSize size = requested == QSize(22, 22) ? QSize(16, 16) : requested;
+    const QSize asked = requested == QSize(22, 22) ? QSize(16, 16) : requested;
     QByteArray source(m_text);
     if (!g_styleElement.isEmpty())
         source.replace("<style/>", g_styleElement.toUtf8());
     QSvgRenderer renderer(source);
+    // The picture keeps its aspect ratio: the pixmap is the document's size scaled to fit.
+    QSize size = renderer.isValid() ? renderer.defaultSize() : QSize();
+    if (size.isEmpty())
+        size = asked;
+    else
+        size.scale(asked, Qt::KeepAspectRatio);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (renderer.isValid()) {
-        QSize target = renderer.defaultSize();
-        target.scale(size, Qt::KeepAspectRatio);
         QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF((size.width() - target.width()) / 2.0,
-                                                 (size.height() - target.height()) / 2.0), target));
+        renderer.render(&painter, QRectF(QPointF(0, 0), size));
     }
     return QPixmap::fromImage(image);
 }
@@ -110,7 +113,9 @@ void makeSvgIcon(QIcon &icon, const char *text, bool copy)
 
 void setSvgIconStyleSheet(const QString &css, const QString &type)
 {
-    g_styleElement = QStringLiteral("<style type=\"") + type + QStringLiteral("\">") + css + QStringLiteral("</style>");
+    g_styleElement = css.isEmpty() ? QString()
+                                   : QStringLiteral("<style type=\"") + type + QStringLiteral("\">") + css +
+                                         QStringLiteral("</style>");
 }
 
 QString svgIconStyleElement()

@@ -6,6 +6,7 @@
 #include "widgets/EmbeddedImages.h"
 #include "widgets/WidgetStrip.h"
 #include "widgets/qt3/Q3Action.h"
+#include "widgets/qt3/Q3ListViewItem.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>
@@ -29,6 +30,16 @@ void QuickOpenDialog::setMargin(int margin)
 
 HistoryListView::HistoryListView(QWidget *parent, const char *name)
     : AtriumListView(parent, name)
+{
+    setSorting(-1);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked), this,
+            [this](Q3ListViewItem *item, const QPoint &, int) { openRSSItem(item); });
+    connect(this, &Q3ListView::returnPressed, this, &HistoryListView::openRSSItem);
+}
+
+void HistoryListView::openRSSItem(Q3ListViewItem *)
 {
 }
 

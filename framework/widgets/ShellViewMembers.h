@@ -51,8 +51,14 @@ public:
     void setSortKey(const BookmarkSortKey &key) { m_activeSortKey = key; }
     BookmarkSortKey sortKey() const { return m_activeSortKey; }
     int columnKind(int column) const;
+    int listMode() const { return m_listMode; }
+
+public slots:
+    // Opens the entry of the row; the history window gives it its work.
+    virtual void openRSSItem(Q3ListViewItem *item);
 
 private:
+    int m_listMode = 2;
     std::vector<int> m_columnKinds;
     BookmarkSortKey m_activeSortKey;
 };

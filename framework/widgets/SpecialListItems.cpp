@@ -4,6 +4,7 @@
 #include "widgets/AtriumToolButton.h"
 #include "widgets/Edit.h"
 #include "widgets/EmbeddedImages.h"
+#include "widgets/PaletteColor.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -48,17 +49,28 @@ void TitleItemWithButtons::hideButtons()
 void TitleItemWithButtons::paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment)
 {
     AtriumListViewItem::paintCell(painter, palette, column, width, alignment);
-    if (column != 0 || !listView())
+    Q3ListView *view = listView();
+    // The buttons are placed once the whole row is painted, from its right end leftwards.
+    if (!view || column != view->columns() - 1)
         return;
-    const QRect row = listView()->itemRect(this);
-    int x = listView()->header()->sectionViewportPosition(0) + listView()->columnWidth(0);
-    for (int i = 4; i >= 0; --i) {
-        if (AtriumToolButton *slot = m_slots[size_t(i)]) {
-            x -= slot->width() + 2;
-            slot->move(x, row.top() + (row.height() - slot->height()) / 2);
-            slot->show();
-        }
+    if (!view->itemRect(this).isValid())
+        view->ensureItemVisible(this);
+    int tallest = 0;
+    for (const AtriumToolButton *made : m_buttons)
+        tallest = std::max(tallest, made->height());
+    int total = width;
+    for (int other = 0; other < view->columns(); ++other)
+        if (other != column)
+            total += view->columnWidth(other);
+    const QRect row = view->itemRect(this);
+    int x = total - 3 - view->contentsX();
+    const int y = row.bottom() - tallest - 2;
+    for (AtriumToolButton *made : m_buttons) {
+        x -= made->width() + 3;
+        made->move(x, y);
     }
+    for (AtriumToolButton *made : m_buttons)
+        made->show();
 }
 
 MeterListViewItem::MeterListViewItem(const QString &text1, const QString &text2, const QString &text3, int number,
@@ -104,20 +116,45 @@ void MeterListViewItem::setup()
     setHeight(m_text3.isEmpty() ? h + 26 : 2 * h + 28);
 }
 
-void MeterListViewItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width, int)
+void MeterListViewItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment)
 {
-    painter->fillRect(0, 0, width, height(), isSelected() ? palette.color(QPalette::AlternateBase) : rowBackgroundColor(this));
-    if (column != 0)
+    if (column != 0) {
+        AtriumListViewItem::paintCell(painter, palette, column, width, alignment);
         return;
-    const QFontMetrics metrics = painter->fontMetrics();
-    const int meterWidth = width - (m_wideLayout ? 20 : 68) + (m_wideLayout ? 48 : 0);
+    }
+    const int h = height();
+    const int t = painter->fontMetrics().height();
+    const QRect cell(0, 0, width, h);
+    if (isHovered() && !styleSheetActive) {
+        PaletteColor hover(27);
+        hover.setComponents(0x400 | 0x800, QColor());
+        painter->save();
+        painter->setClipRect(cell);
+        paintGradientBackground(hover, painter, QRectF(cell), true, 0);
+        painter->restore();
+    } else if (isHovered()) {
+        painter->fillRect(cell, palette.color(QPalette::Highlight));
+    } else {
+        painter->fillRect(cell, palette.color(QPalette::Base));
+    }
+    const bool withIcon = m_number != 0;
+    if (withIcon) {
+        painter->drawPixmap(8, (h - 32) / 2, embeddedPixmap(EmbeddedImage::Chip));
+        if (childCount() > 0)
+            painter->drawPixmap(40, h - 14,
+                                embeddedPixmap(isOpen() ? EmbeddedImage::BranchExpanded : EmbeddedImage::BranchCollapsed));
+    }
+    const int x = withIcon ? 50 : 2;
     painter->setPen(palette.color(QPalette::Text));
-    painter->drawText(6, 4 + metrics.ascent(), m_text1);
-    painter->drawText(QRect(6, 4, std::max(0, width - 12), metrics.height()), Qt::AlignRight, m_text2);
-    paintSegmentMeter(painter, 6, 6 + metrics.height(), std::max(4, std::min(meterWidth, width - 12)), 14, m_total,
-                      m_segments);
-    if (!m_text3.isEmpty())
-        painter->drawText(6, 24 + metrics.height() + metrics.ascent(), m_text3);
+    painter->drawText(QRect(QPoint(x, 2), QPoint(width - 1, t + 1)), Qt::AlignLeft | Qt::AlignTop, m_text1);
+    if (!styleSheetActive)
+        painter->setPen(palette.color(QPalette::Dark));
+    if (!m_text2.isEmpty())
+        painter->drawText(QRect(QPoint(x, 2), QPoint(width - 21, t + 1)), Qt::AlignRight | Qt::AlignTop, m_text2);
+    const int columnWidth = listView() ? listView()->columnWidth(0) : width;
+    paintMeter(painter, x, t + 4, columnWidth - 70 + (m_wideLayout ? 48 : 0), 20, m_total, m_segments);
+    painter->setPen(palette.color(styleSheetActive ? QPalette::Text : QPalette::Dark));
+    painter->drawText(QRect(QPoint(x, t + 26), QPoint(width - 1, 2 * t + 25)), Qt::AlignTop, m_text3);
 }
 
 WindowListViewItem::WindowListViewItem(Q3ListView *view, Q3ListViewItem *after, Edit *window)

@@ -35,6 +35,11 @@ Splash::Splash(QWidget *parent, const QPixmap &image, int hideAfter, const QStri
     QApplication::processEvents();
 }
 
+Splash::Splash(QWidget *parent, const QString &pictureFile, int hideAfter, const QString &message, bool)
+    : Splash(parent, QPixmap(pictureFile), hideAfter, message)
+{
+}
+
 void Splash::setMessage(const QString &message)
 {
     m_message = message;

@@ -9,9 +9,13 @@ class Splash : public QLabel
 
 public:
     Splash(QWidget *parent, const QPixmap &image, int hideAfter, const QString &message);
+    // The picture is read from the file; the flag is not used.
+    Splash(QWidget *parent, const QString &pictureFile, int hideAfter, const QString &message, bool flag);
 
     void setMessage(const QString &message);
     QString message() const { return m_message; }
+    // -1 until start-up reports progress.
+    float progress() const { return m_progress; }
 
 public slots:
     void timeout();
@@ -21,4 +25,5 @@ protected:
 
 private:
     QString m_message;
+    float m_progress = -1.0f;
 };

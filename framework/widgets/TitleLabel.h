@@ -28,7 +28,7 @@ public:
     void setPixmapPosition(int position);
     int pixmapPosition() const { return m_pixmapPosition; }
     void setBackground(const PaletteColor &color, bool paint = true);
-    void setLineColor(const QColor &color);
+    virtual void setLineColor(const QColor &color);
 
     QSize sizeHint() const override;
 

@@ -49,6 +49,11 @@ void WidgetStrip::addLayout(QLayout *layout)
     m_row->addLayout(layout, 0);
 }
 
+void WidgetStrip::addItem(QLayoutItem *item)
+{
+    m_row->addItem(item);
+}
+
 void WidgetStrip::addRow()
 {
     m_row = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -58,15 +63,15 @@ void WidgetStrip::addRow()
     m_outer->addLayout(m_row);
 }
 
-void WidgetStrip::addItem(QLayoutItem *item)
-{
-    m_row->addItem(item);
-}
-
 void WidgetStrip::clear()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (int index = 0; index < m_outer->count(); ++index) {
+        QLayout *row = m_outer->itemAt(index)->layout();
+        if (!row)
+            continue;
+        while (QLayoutItem *item = row->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
     }
 }

@@ -21,9 +21,9 @@ public:
     void addStretch(int stretch = 0);
     void addLayout(QLayout *layout);
     void addItem(QLayoutItem *item);
-    // Starts a new left-aligned row below the others; later widgets go into it.
+    // Later widgets go to a new left-aligned row below the others.
     void addRow();
-    // Removes and deletes every item of the row and the widgets they hold.
+    // Removes and deletes every item of the rows and the widgets they hold.
     void clear();
     QBoxLayout *rowLayout() const { return m_row; }
     QBoxLayout *outerLayout() const { return m_outer; }

@@ -42,6 +42,17 @@ TEST(LineTrackerTest, TrackedLinesFollowTheEdits)
     }
 }
 
+TEST(LineTrackerTest, AnEmptyChangeIsAtNoLineAndMovesNothing)
+{
+    const LineTracker::Change empty;
+    EXPECT_EQ(empty.line, -1);
+    EXPECT_EQ(empty.delta, 0);
+    const LineTracker::Change insert(12, 3);
+    EXPECT_EQ(insert.line, 12);
+    EXPECT_EQ(insert.delta, 3);
+    EXPECT_EQ(LineTracker::shifted(20, empty), 20);
+}
+
 TEST(LineTrackerTest, TrackingAgainResetsTheLine)
 {
     LineTracker tracker(Path("/src/main.c"), false, nullptr, QStringLiteral("line-tracker"));

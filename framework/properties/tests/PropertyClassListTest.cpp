@@ -102,6 +102,14 @@ TEST(PropertyClassList, SystemAndGlobalLookups)
     EXPECT_TRUE(list.globalMacros().isEmpty());
     // Names are exact.
     EXPECT_TRUE(list.systemMacro(QStringLiteral("tool")).isNull());
+
+    // The system macro table is handed out as a copy.
+    QMap<QString, QString> copy = list.systemMacros();
+    list.defineSystemMacro(QStringLiteral("Later"), QStringLiteral("1"), QString());
+    EXPECT_FALSE(copy.contains(QStringLiteral("Later")));
+    copy.insert(QStringLiteral("Mine"), QStringLiteral("2"));
+    EXPECT_TRUE(list.systemMacro(QStringLiteral("Mine")).isNull());
+    EXPECT_EQ(list.systemMacros().value(QStringLiteral("Later")), QStringLiteral("1"));
 }
 
 TEST(PropertyClassList, DefiningMacrosAddsClassesOnlyWithDescriptions)

@@ -1,9 +1,9 @@
 #include "navigation/VirtualStore.h"
 #include "base/Directories.h"
-#include "shell/CalcpadDisplay.h"
 #include "shell/CalcpadState.h"
 #include "shell/CalcpadWindow.h"
 #include "shell/tests/ShellTestSupport.h"
+#include "widgets/CalcpadDisplay.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -88,7 +89,7 @@ TEST(CalcpadTest, FailedLinesRestoreModeWidthAndTaxRate)
     run(window, QStringLiteral(":hex :8 0.5 =tax"));
     EXPECT_EQ(window.state().mode, 1);
     EXPECT_EQ(window.state().width, 32);
-    EXPECT_EQ(window.display()->state().mode, 1);
+    EXPECT_EQ(window.display()->mode(), 1);
     // Clearing the console takes effect even when a later word fails.
     run(window, QStringLiteral("cls 1 +"));
     EXPECT_EQ(window.consoleText(), QStringLiteral("Not enough inputs\n"));
@@ -98,16 +99,19 @@ TEST(CalcpadTest, FailedLinesRestoreModeWidthAndTaxRate)
     EXPECT_EQ(window.state().stack.size(), 1u);
 }
 
-TEST(CalcpadTest, DisplayShowsOnlyTheNewestItemsThatFit)
+TEST(CalcpadTest, DisplayFollowsTheStateTopFirst)
 {
-    CalcpadDisplay display;
-    display.resize(200, 100);
+    CalcpadWindow window(nullptr, QStringLiteral("Calculator"), QString(), "CalcpadWindow", QPixmap());
+    run(window, QStringLiteral(":dec :64 1 2 3"));
+    EXPECT_EQ(window.display()->stack(), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(window.display()->mode(), 10);
+    EXPECT_EQ(window.display()->wordWidth(), 64);
+    // A failed line shows the state from before it again.
+    run(window, QStringLiteral("4 :hex bogus"));
+    EXPECT_EQ(window.display()->stack(), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(window.display()->mode(), 10);
+    EXPECT_EQ(calcpadItemText(window.state(), 255), QStringLiteral("255"));
     CalcpadState state;
-    for (int i = 0; i < 50; ++i)
-        state.stack.push_back(std::uint64_t(i));
-    display.setState(state);
-    const QImage image = display.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(200, 100));
     EXPECT_EQ(calcpadItemText(state, 255), QStringLiteral("ff"));
     state.mode = 1;
     state.width = 64;

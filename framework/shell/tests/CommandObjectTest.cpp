@@ -40,6 +40,7 @@ class RecordingWindow : public AtriumWindow
 {
 public:
     QStringList calls;
+    using AtriumWindow::showWindow;
     void showWindow(QWidget *window) override { calls << QStringLiteral("show ") + window->objectName(); }
     void hideWindow(QWidget *window) override { calls << QStringLiteral("hide ") + window->objectName(); }
     void toggleWindow(QWidget *window) override { calls << QStringLiteral("toggle ") + window->objectName(); }

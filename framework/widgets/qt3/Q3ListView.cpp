@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -586,6 +587,10 @@ bool Q3ListView::viewportEvent(QEvent *event)
         m_hovered = nullptr;
         m_overViewport = false;
     }
+    if (event->type() == QEvent::Drop) {
+        emit dropped(static_cast<QDropEvent *>(event));
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -722,8 +727,12 @@ void Q3ListView::contentsMousePressEvent(QMouseEvent *event)
     if (m_renameBox)
         finishRename(false);
     setFocus(Qt::MouseFocusReason);
+    const QPoint global = event->globalPosition().toPoint();
+    const int column = item ? columnAt(point.x()) : -1;
+    emit mouseButtonPressed(int(event->button()), item, global, column);
     if (!item) {
         emit pressed(nullptr);
+        emit pressed(nullptr, global, -1);
         return;
     }
     const int cellLeft = sectionPos(0) + rowIndent(item);
@@ -735,11 +744,15 @@ void Q3ListView::contentsMousePressEvent(QMouseEvent *event)
     if (item->isEnabled())
         setCurrentItem(item);
     emit pressed(item);
+    emit pressed(item, global, column);
 }
 
 void Q3ListView::contentsMouseReleaseEvent(QMouseEvent *event)
 {
-    Q3ListViewItem *item = itemAt(contentsToViewport(event->position().toPoint()));
+    const QPoint point = event->position().toPoint();
+    Q3ListViewItem *item = itemAt(contentsToViewport(point));
+    emit mouseButtonClicked(int(event->button()), item == m_pressed ? item : nullptr,
+                            event->globalPosition().toPoint(), item ? columnAt(point.x()) : -1);
     if (item && item == m_pressed && event->button() == Qt::LeftButton)
         emit clicked(item);
     m_pressed = nullptr;
@@ -755,6 +768,7 @@ void Q3ListView::contentsMouseDoubleClickEvent(QMouseEvent *event)
     if (!item || event->button() != Qt::LeftButton)
         return;
     emit doubleClicked(item);
+    emit doubleClicked(item, event->globalPosition().toPoint(), columnAt(event->position().toPoint().x()));
     if (item->isExpandable())
         setOpen(item, !item->isOpen());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+// Signals carry drop events; moc needs the whole type.
+#include <QDropEvent>
 
 #include <memory>
 #include <vector>
@@ -102,8 +104,14 @@ signals:
     void selectionChanged(Q3ListViewItem *item);
     void currentChanged(Q3ListViewItem *item);
     void pressed(Q3ListViewItem *item);
+    // The forms with a position carry the global position and the column under the mouse.
+    void pressed(Q3ListViewItem *item, const QPoint &globalPos, int column);
+    void mouseButtonPressed(int button, Q3ListViewItem *item, const QPoint &globalPos, int column);
     void clicked(Q3ListViewItem *item);
+    void mouseButtonClicked(int button, Q3ListViewItem *item, const QPoint &globalPos, int column);
     void doubleClicked(Q3ListViewItem *item);
+    void doubleClicked(Q3ListViewItem *item, const QPoint &globalPos, int column);
+    void dropped(QDropEvent *event);
     void returnPressed(Q3ListViewItem *item);
     void spacePressed(Q3ListViewItem *item);
     void expanded(Q3ListViewItem *item);

@@ -342,7 +342,7 @@ class TestAdornedRow : public AdornedListViewItem
 {
 public:
     using AdornedListViewItem::AdornedListViewItem;
-    void adorn() override { createLineEditWithButton(); }
+    void adorn() override { createLineEditor(); }
 };
 
 TEST_F(ListViewTest, SelectingAnotherRowMovesTheAdornments)

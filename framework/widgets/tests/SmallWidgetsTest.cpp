@@ -1,6 +1,7 @@
 #include "shell/Actions.h"
 #include "shell/AtriumComboAction.h"
 #include "widgets/AtriumComboBox.h"
+#include "widgets/ActiveFrame.h"
 #include "widgets/AtriumIdler.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
@@ -29,11 +30,13 @@
 #include "widgets/SVGIconEngine.h"
 #include "widgets/ShellViewMembers.h"
 #include "widgets/SmallUtilities.h"
+#include "widgets/Splash.h"
 #include "widgets/SuggestionPopup.h"
 #include "widgets/TextIconLabel.h"
 #include "widgets/TitleLabel.h"
 #include "widgets/WidgetSeparator.h"
 #include "widgets/WidgetStrip.h"
+#include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListBox.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
@@ -181,7 +184,7 @@ TEST(WidgetStackTest, RaiseRulesAndDeletion)
 
 TEST(DisclosureTest, RevealConcealSignalsAndAccelerator)
 {
-    DisclosureWidget header(nullptr, nullptr, QStringLiteral("&Options"));
+    DisclosureWidget header(QStringLiteral("&Options"), nullptr);
     QWidget managed;
     header.addWidget(&managed);
     header.addWidget(&managed);
@@ -201,7 +204,7 @@ TEST(DisclosureTest, RevealConcealSignalsAndAccelerator)
     EXPECT_TRUE(header.isConcealed());
     EXPECT_TRUE(managed.isHidden());
 
-    DisclosurePanel panel(nullptr, nullptr, QStringLiteral("Macros"));
+    DisclosurePanel panel(QStringLiteral("Macros"), nullptr);
     panel.reveal();
     EXPECT_FALSE(panel.contents()->isHidden());
     panel.conceal();
@@ -263,6 +266,77 @@ TEST(UtilitiesTest, BackoffIntervalsGrowAndTouchResets)
     timer.stop();
     timer.touch();
     EXPECT_FALSE(timer.isActive());
+}
+
+TEST(UtilitiesTest, BackoffIntervalsDropTheirFractionsAndStayInRange)
+{
+    const struct {
+        int minimum, maximum;
+        double factor;
+        bool fromMinimum;
+        QList<int> intervals;
+    } cases[] = {
+        {100, 1000, 1.5, true, {100, 150, 225, 337, 505, 757, 1000, 1000}},
+        {300, 1000, 0.5, false, {1000, 500, 300, 300}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.factor);
+        BackoffTimer timer(nullptr, nullptr, c.minimum, c.maximum, c.factor);
+        timer.start(true);
+        timer.touch(c.fromMinimum);
+        QList<int> intervals{timer.timer()->interval()};
+        while (intervals.size() < c.intervals.size()) {
+            timer.onTimeout();
+            intervals << timer.timer()->interval();
+        }
+        EXPECT_EQ(intervals, c.intervals);
+        EXPECT_TRUE(timer.timer()->isActive());
+    }
+}
+
+TEST(UtilitiesTest, InactiveBackoffTimerReportsButDoesNotRun)
+{
+    BackoffTimer timer(nullptr, "idle", 100, 1000, 2.0);
+    int timeouts = 0;
+    QObject::connect(&timer, &BackoffTimer::timeout, [&timeouts] { ++timeouts; });
+    timer.touch(false);
+    EXPECT_FALSE(timer.timer()->isActive());
+    timer.onTimeout();
+    EXPECT_EQ(timeouts, 1);
+    EXPECT_FALSE(timer.timer()->isActive());
+    EXPECT_EQ(timer.currentInterval(), 100);
+}
+
+TEST(SplashTest, EmptyMessageSaysInitializingAndTimeoutHides)
+{
+    QPixmap picture(120, 80);
+    picture.fill(Qt::white);
+    Splash splash(nullptr, picture, 0, QString());
+    EXPECT_EQ(splash.message(), QStringLiteral("Initializing..."));
+    EXPECT_EQ(splash.progress(), -1.0f);
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::SplashScreen));
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(splash.isVisible());
+    splash.timeout();
+    EXPECT_FALSE(splash.isVisible());
+
+    // A picture file that cannot be read still gives a splash with its message.
+    Splash missing(nullptr, QStringLiteral("/nonexistent/splash.png"), 0, QStringLiteral("Loading"), false);
+    EXPECT_EQ(missing.message(), QStringLiteral("Loading"));
+}
+
+TEST(ActiveFrameTest, TakesTheBackgroundModeOfItsParent)
+{
+    Q3Frame base;
+    base.setBackgroundMode(Q3Frame::PaletteBase);
+    ActiveFrame onBase(&base, "active");
+    EXPECT_EQ(onBase.backgroundMode(), Q3Frame::PaletteBase);
+    EXPECT_EQ(onBase.objectName(), QStringLiteral("active"));
+    EXPECT_TRUE(onBase.firstPicture().isNull());
+    EXPECT_TRUE(onBase.secondPicture().isNull());
+    QWidget plain;
+    ActiveFrame onPlain(&plain);
+    EXPECT_EQ(onPlain.backgroundMode(), Q3Frame::PaletteBackground);
 }
 
 TEST(UtilitiesTest, ClipboardKindIsForgottenWhenOthersCopy)
@@ -540,7 +614,7 @@ TEST(FontTest, RecentFamiliesStayUniqueAndCapped)
 
 TEST(FontTest, DialogIgnoresSizesThatAreNotIntegers)
 {
-    FontDialog dialog(nullptr, nullptr, true);
+    FontDialog dialog(false, nullptr, nullptr, true);
     ASSERT_GT(dialog.familyList()->count(), 0);
     dialog.sizeEdit()->setText(QStringLiteral("11"));
     EXPECT_EQ(dialog.currentFont().pointSize(), 11);
@@ -578,7 +652,7 @@ TEST(PrintTest, PagePreviewFitsThePage)
     EXPECT_EQ(pageSizeName(30), QStringLiteral("Custom"));
     EXPECT_EQ(pageSizeName(99), QStringLiteral("Unknown"));
     EXPECT_EQ(paperSourceName(9), QStringLiteral("Large format"));
-    PageSetupDialog dialog(nullptr, nullptr, 15, 15, 15, 15, 0, 0);
+    PageSetupDialog dialog(nullptr, nullptr);
     dialog.setPageSize(8);
     EXPECT_EQ(dialog.paperSizeCombo()->currentIndex(), 0);
     EXPECT_EQ(dialog.pageSize(), 8);

@@ -2,6 +2,20 @@
 // a person can look at them: widget_gallery <output folder>.
 
 #include "widgets/AboutDialog.h"
+#include "widgets/AtriumStyle.h"
+#include "widgets/CalcpadDisplay.h"
+#include "widgets/EnvironmentPropertyOptionsWidget.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/PageDialog.h"
+#include "widgets/PaletteStrip.h"
+#include "widgets/PropertySheet.h"
+#include "widgets/ShapeCanvas.h"
+#include "widgets/ShapeKinds.h"
+#include "widgets/ShapeObjectBezierCurve.h"
+#include "widgets/ShapeView.h"
+#include "widgets/SimplePropertiesDialog.h"
+#include "widgets/SimpleTextDiffWidget.h"
+#include "widgets/TextCodecDialog.h"
 #include "widgets/AddressComboBox.h"
 #include "widgets/AdornedListViewItem.h"
 #include "widgets/AtriumChooserDialog.h"
@@ -69,18 +83,24 @@
 #include "widgets/WidgetStrip.h"
 
 #include "properties/PropertyClass.h"
+#include "properties/PropertyValueList.h"
 #include "properties/SimplePropertyValue.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 #include <cstdio>
 #include <functional>
@@ -232,7 +252,9 @@ void dialogs()
     editor.buildBody();
     save(QStringLiteral("PropertyEditor"), &editor);
 
-    PageSetupDialog pageSetup(nullptr, nullptr, 15, 20, 15, 20, 0, 0);
+    PageSetupDialog pageSetup(nullptr, nullptr);
+    pageSetup.setTopMargin(20);
+    pageSetup.setBottomMargin(20);
     save(QStringLiteral("PageSetupDialog"), &pageSetup);
 
     AtriumListView printed;
@@ -246,7 +268,7 @@ void dialogs()
     PrintPreviewDialog preview(&pages);
     save(QStringLiteral("PrintPreviewDialog"), &preview, QSize(460, 620));
 
-    FontDialog fonts(nullptr, nullptr, false);
+    FontDialog fonts(false, nullptr, nullptr, false);
     fonts.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
     save(QStringLiteral("FontDialog"), &fonts, QSize(560, 420));
 }
@@ -299,7 +321,7 @@ void lists()
 
     struct Row : AdornedListViewItem {
         using AdornedListViewItem::AdornedListViewItem;
-        void adorn() override { createLineEditWithButton(); }
+        void adorn() override { createLineEditor(); }
     };
     PropertyListView adorned;
     adorned.addColumn(QStringLiteral("Property"), 150);
@@ -570,10 +592,10 @@ void smallWidgets()
     last->setIcon(embeddedIcon(EmbeddedImage::Add));
     strip->addWidget(last);
     panel.add(new WidgetSeparator(&panel.widget));
-    auto *disclosure = panel.add(new DisclosurePanel(&panel.widget, nullptr, QStringLiteral("&Advanced Options")));
+    auto *disclosure = panel.add(new DisclosurePanel(QStringLiteral("&Advanced Options"), &panel.widget));
     disclosure->contentsLayout()->addWidget(new QLabel(QStringLiteral("Revealed contents"), disclosure->contents()));
     disclosure->reveal();
-    auto *concealed = panel.add(new DisclosureWidget(&panel.widget, nullptr, QStringLiteral("Macros")));
+    auto *concealed = panel.add(new DisclosureWidget(QStringLiteral("Macros"), &panel.widget));
     concealed->titleLabel()->setSubtitle(QStringLiteral("(3 defined)"));
     concealed->setIndicatorVisible(true);
     auto *gradient = panel.add(new GradientWidget(&panel.widget));
@@ -638,6 +660,245 @@ void smallWidgets()
     save(QStringLiteral("DisplayWindow"), &display, QSize(260, 120));
 }
 
+// The list rows of every heading style and cell decoration.
+class AnnotatedRow : public AtriumListViewItem
+{
+public:
+    using AtriumListViewItem::AtriumListViewItem;
+    QString annotationText(int column, int index) const override
+    {
+        return column == 0 && index == 0 ? annotation : QString();
+    }
+    QString annotation;
+};
+
+void listCells()
+{
+    AtriumListView view(nullptr, "gallery-cells");
+    view.addColumn(QStringLiteral("Name"), 170);
+    view.addColumn(QStringLiteral("Value"), 110);
+    view.addColumn(QStringLiteral("Type"), 90);
+    view.setAllColumnsShowFocus(true);
+    view.setDrawFlags(AtriumListView::GridLines | AtriumListView::DrawFlag400);
+    auto *top = new AnnotatedRow(&view, nullptr, QStringLiteral("Packages"));
+    top->annotation = QStringLiteral("3 installed");
+    top->setHeadingStyle(AtriumListViewItem::TopHeading);
+    top->setOpen(true);
+    auto *sub = new AtriumListViewItem(top, nullptr, QStringLiteral("Sub-heading"), QStringLiteral("x"));
+    sub->setHeadingStyle(AtriumListViewItem::SubHeading);
+    sub->setOpen(true);
+    auto *checked = new AtriumListViewItem(sub, nullptr, QStringLiteral("Checked row"), QStringLiteral("0x20000000"),
+                                           QStringLiteral("hex"));
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    auto *unchecked = new AtriumListViewItem(sub, checked, QStringLiteral("Unchecked row"), QStringLiteral("12"),
+                                             QStringLiteral("int"));
+    unchecked->setCheckable(true);
+    auto *bar = new AtriumListViewItem(top, sub, QStringLiteral("Bar heading"));
+    bar->setHeadingStyle(AtriumListViewItem::MinorHeading);
+    bar->setOpen(true);
+    auto *match = new AtriumListViewItem(bar, nullptr, QStringLiteral("highlighted match"), QStringLiteral("blue"));
+    match->setMatchHighlight(12, 5, Qt::red);
+    match->setPixmap(0, embeddedPixmap(EmbeddedImage::Device));
+    match->setColumnBackground(1, 8);
+    auto *coloured = new AtriumListViewItem(bar, match, QStringLiteral("text background"), QStringLiteral("green"));
+    coloured->setColumnTextBackground(1, 20);
+    coloured->setColumnColor(2, Qt::darkMagenta);
+    coloured->setText(2, QStringLiteral("colour"));
+    auto *selected = new AtriumListViewItem(bar, coloured, QStringLiteral("selected row"), QStringLiteral("1"));
+    view.setSelected(selected, true);
+    save(QStringLiteral("AtriumListViewItem-cells"), &view, QSize(380, 230));
+
+    AtriumListView simple(nullptr, "gallery-simple-cells");
+    simple.addColumn(QStringLiteral("File"), 200);
+    simple.addColumn(QStringLiteral("Lines"), 80);
+    auto *first = new AtriumListViewItem(&simple, nullptr, QStringLiteral("a very long file name that is cut.c"),
+                                         QStringLiteral("1,204"));
+    first->setPixmap(0, embeddedPixmap(EmbeddedImage::Window));
+    auto *second = new AtriumListViewItem(&simple, first, QStringLiteral("selected.h"), QStringLiteral("87"));
+    second->setCheckable(true);
+    second->setChecked(true);
+    simple.setSelected(second, true);
+    save(QStringLiteral("AtriumListViewItem-simple"), &simple, QSize(290, 90));
+
+    AtriumListView memory(nullptr, "gallery-meters");
+    memory.addColumn(QStringLiteral("Segment"), 330);
+    memory.setAllColumnsShowFocus(true);
+    auto *flash = new MeterListViewItem(QStringLiteral("FLASH"), QStringLiteral("12.5 KB of 256 KB"),
+                                        QStringLiteral("0x00000000 - 0x0003FFFF"), 1, &memory, nullptr);
+    flash->setMeter(256, {{0, 9, QColor(52, 103, 184)}, {9, 4, QColor(68, 166, 57)}});
+    auto *ram = new MeterListViewItem(QStringLiteral("RAM"), QStringLiteral("40 KB of 64 KB"),
+                                      QStringLiteral("0x20000000 - 0x2000FFFF"), 0, &memory, flash);
+    ram->setMeter(64, {{0, 40, QColor(240, 109, 21)}});
+    auto *title = new TitleItemWithButtons(&memory);
+    title->setText(0, QStringLiteral("Registers"));
+    title->button(0);
+    title->button(1);
+    save(QStringLiteral("MeterListViewItem-TitleItemWithButtons"), &memory, QSize(350, 190));
+}
+
+void layoutsAndBoxes()
+{
+    QWidget flow;
+    auto *layout = new FlowLayout(&flow, 0, 4);
+    for (const char *name : {"main.c", "startup.s", "system.h", "linker.ld", "Makefile", "board.c", "uart.c", "README"}) {
+        auto *button = new QToolButton(&flow);
+        button->setText(QString::fromLatin1(name));
+        layout->addWidget(button);
+    }
+    flow.resize(230, layout->heightForWidth(230));
+    save(QStringLiteral("FlowLayout"), &flow);
+
+    PropertyClass showAgain(QStringLiteral("Environment/Gallery/Show"), PropertyClass::Boolean, QStringLiteral("Test"),
+                            QStringLiteral("Test"), QStringLiteral("Show"), QString(), QStringLiteral("Yes"), 0);
+    SimplePropertyValue remembered(&showAgain, QStringLiteral("Yes"));
+    AtriumMessageBox warning(QStringLiteral("Debugger"), QStringLiteral("Stop debugging?"),
+                             QStringLiteral("This operation needs to stop the debugger.  Stop the debugger?"), 2,
+                             0x1103, 0x202, 0, &remembered, 3);
+    save(QStringLiteral("AtriumMessageBox-warning"), &warning);
+    AtriumMessageBox success(QString(), QStringLiteral("Build complete"),
+                             QStringLiteral("blinky.elf was built without errors."), 5, 1, 0, 0, nullptr, 0);
+    save(QStringLiteral("AtriumMessageBox-success"), &success);
+    AtriumMessageBox error(QString(), QStringLiteral("Cannot connect"),
+                           QStringLiteral("The probe does not answer. <a href=\"https://example.org\">Help</a>"), 3,
+                           0x106, 0x202, 0, nullptr, 0);
+    save(QStringLiteral("AtriumMessageBox-error"), &error);
+
+    PaletteStrip strip(nullptr, "gallery-colours", 0, true);
+    save(QStringLiteral("PaletteStrip"), &strip);
+    PaletteStrip chromatic(nullptr, "gallery-chromatic", 1, false);
+    save(QStringLiteral("PaletteStrip-chromatic"), &chromatic);
+
+    Panel combos;
+    auto *badge = combos.add(new AtriumComboBox(&combos.widget));
+    badge->setBadge(QStringLiteral("No Configurations"), PaletteColor(0xF21));
+    auto *plain = combos.add(new AtriumComboBox(&combos.widget));
+    plain->setBadgeText(QStringLiteral("empty, no colour"));
+    save(QStringLiteral("AtriumComboBox-badges"), &combos.widget, QSize(260, 90));
+
+    DisclosurePanel panel(QStringLiteral("Fin&d options:"));
+    panel.disclosureWidget()->useLargeIcons();
+    panel.contentsLayout()->addWidget(new QLabel(QStringLiteral("  Match case\n  Whole words"), panel.contents()));
+    panel.reveal();
+    save(QStringLiteral("DisclosurePanel-large"), &panel, QSize(260, 110));
+
+    AtriumStatusBar status;
+    status.addPermanentWidget(new QLabel(QStringLiteral("Ln 12, Col 4")));
+    status.warning(QStringLiteral("Target is not responding"));
+    save(QStringLiteral("AtriumStatusBar-warning"), &status, QSize(360, 24));
+}
+
+void pagedDialogs()
+{
+    std::vector<std::unique_ptr<PropertyClass>> classes;
+    PropertyValueList values(true);
+    const auto add = [&](const char *title, int type, const char *page, const char *group, const char *text) {
+        classes.push_back(std::make_unique<PropertyClass>(QString::fromLatin1(title), type, QString::fromLatin1(page),
+                                                          QString::fromLatin1(group), QString::fromLatin1(title),
+                                                          QStringLiteral("What ") + QString::fromLatin1(title) +
+                                                              QStringLiteral(" does."),
+                                                          QString(), 0));
+        auto *value = new SimplePropertyValue(classes.back().get(), QString::fromLatin1(text));
+        value->setDeleteWithList(true);
+        values.append(value);
+    };
+    add("Address", PropertyClass::IntegerHex, "Breakpoint", "Location", "134218000");
+    add("Condition", PropertyClass::String, "Breakpoint", "Location", "count > 3");
+    add("Enabled", PropertyClass::Boolean, "Breakpoint", "State", "Yes");
+    add("Hit Count", PropertyClass::Integer, "Statistics", "State", "4");
+    add("Commands", PropertyClass::StringList, "Statistics", "Actions", "print x;;continue");
+    SimplePropertiesDialog properties(QStringLiteral("Breakpoint Properties"), nullptr, values);
+    save(QStringLiteral("SimplePropertiesDialog"), &properties, QSize(480, 320));
+
+    EnvironmentPropertyOptionsWidget sheet(nullptr, "gallery-sheet", values, QString(), false, 5);
+    save(QStringLiteral("PropertySheet"), &sheet, QSize(620, 420));
+
+    PageDialog paged(nullptr, "gallery-paged", 2, false, true, nullptr, QSize(420, 240));
+    paged.setTitle(QStringLiteral("Options"));
+    paged.addPage(QStringLiteral("General"), new QLabel(QStringLiteral("  General options")));
+    paged.addPage(QStringLiteral("Debug"), new QLabel(QStringLiteral("  Debug options")));
+    paged.showPage(QStringLiteral("Debug"));
+    save(QStringLiteral("PageDialog-row"), &paged, QSize(420, 240));
+
+    TextCodecDialog codec(QStringLiteral("/home/user/notes.txt"));
+    save(QStringLiteral("TextCodecDialog"), &codec);
+}
+
+void canvasAndViews()
+{
+    ShapeCanvas canvas;
+    new ShapePage(10, 10, 560, 360, &canvas);
+    auto *start = new ShapeRectangle(40, 60, 120, 60, &canvas);
+    start->setShadowColor(QColor(200, 200, 200));
+    start->setFillColor(QColor(220, 235, 252));
+    auto *decide = new ShapeDiamond(240, 40, 120, 90, &canvas);
+    decide->setFillColor(QColor(255, 245, 204));
+    auto *target = new ShapeRectangle(420, 60, 120, 60, &canvas);
+    auto *state = new ShapeOval(60, 220, 140, 70, &canvas);
+    state->setActive(true);
+    new ShapeStar(260, 200, 90, 90, 5, &canvas);
+    auto *cross = new ShapeCross(420.0, 200.0, 90.0, 90.0, &canvas);
+    cross->setFillColor(QColor(255, 229, 229));
+    auto *line = new ShapeObjectLine(&canvas);
+    line->setStartPoint(QPoint(210, 300));
+    line->setEndPoint(QPoint(250, 260));
+    auto *tied = new ShapeObjectBezierCurve(&canvas);
+    tied->setStartConnection(start, 4);
+    tied->setEndConnection(target, 4);
+    tied->setStartControlPoint(QPoint(100, 10));
+    tied->setEndControlPoint(QPoint(480, 10));
+    tied->setText(QStringLiteral("ready"));
+    auto *loose = new ShapeObjectBezierCurve(&canvas);
+    loose->setStartConnection(target, 4);
+    loose->setEndPoint(QPoint(520, 340));
+    loose->setStartControlPoint(QPoint(560, 40));
+    loose->setEndControlPoint(QPoint(560, 300));
+    ShapeView view(&canvas);
+    view.selectShape(tied);
+    save(QStringLiteral("ShapeView"), &view, QSize(590, 390));
+
+    SimpleTextDiffWidget diff(QStringLiteral("Image"), QStringLiteral("Target"));
+    diff.append({QStringLiteral("00000000: 97 01 00 00 93 81 81 7f"), QStringLiteral("00000008: 13 01 00 00 ef 00 80 00"),
+                 QStringLiteral("00000010: 6f 00 00 00 00 00 00 00")},
+                {QStringLiteral("00000000: 97 01 00 00 93 81 81 7f"), QStringLiteral("00000008: 13 01 ff 00 ef 00 80 00"),
+                 QStringLiteral("00000010: 6f 00 00 00 00 00 00 00")});
+    save(QStringLiteral("SimpleTextDiffWidget"), &diff, QSize(620, 120));
+
+    CalcpadDisplay calc;
+    calc.setStack({0x2A, -1, 0x20000000, 7, 0xDEADBEEF, 3});
+    save(QStringLiteral("CalcpadDisplay"), &calc, QSize(300, 100));
+
+    Panel links;
+    links.add(new LinkButton(&links.widget, QStringLiteral("blinky.qoProject"),
+                             Bookmark(QStringLiteral("/home/user/blinky/blinky.qoProject"), -1, -1, QString(), 0)));
+    links.add(new PlainLinkButton(&links.widget, QStringLiteral("Recent file: main.c"),
+                                  Bookmark(QStringLiteral("/home/user/blinky/main.c"), 12, -1, QString(), 0)));
+    save(QStringLiteral("LinkButton-bookmarks"), &links.widget, QSize(260, 80));
+
+    // The IDE's own style: header labels with alignment marks, menu badges and switches.
+    AtriumStyle style;
+    AtriumListView aligned(nullptr, "gallery-header");
+    aligned.setStyle(&style);
+    aligned.header()->setStyle(&style);
+    aligned.addColumn(QStringLiteral("<Name"), 120);
+    aligned.addColumn(QStringLiteral("=State"), 100);
+    aligned.addColumn(QStringLiteral(">Size"), 90);
+    auto *folder = new AtriumListViewItem(&aligned, nullptr, QStringLiteral("src"), QStringLiteral("open"),
+                                          QStringLiteral("4"));
+    new AtriumListViewItem(folder, nullptr, QStringLiteral("main.c"), QStringLiteral("saved"), QStringLiteral("2 KB"));
+    folder->setOpen(true);
+    aligned.setRootIsDecorated(true);
+    save(QStringLiteral("AtriumStyle-header"), &aligned, QSize(320, 90));
+
+    AtriumPopupMenu menu(nullptr, "gallery-menu");
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("Build\u21E5F7"));
+    menu.addAction(QStringLiteral("Show Toolbar\u21E5+++"));
+    menu.addAction(QStringLiteral("Word Wrap\u21E5---"));
+    menu.addAction(QStringLiteral("Rebuild"))->setEnabled(false);
+    save(QStringLiteral("AtriumStyle-menu"), &menu);
+}
+
 } // namespace
 
 // The docking shell and its text views, drawn by ShellGallery.cpp.
@@ -660,6 +921,10 @@ int main(int argc, char **argv)
     progressAndPainting();
     fields();
     smallWidgets();
+    listCells();
+    layoutsAndBoxes();
+    pagedDialogs();
+    canvasAndViews();
     shellWindows(g_folder, &g_failures);
     std::printf("widget_gallery: pictures written to %s\n", qPrintable(QDir(g_folder).absolutePath()));
     return g_failures == 0 ? 0 : 1;

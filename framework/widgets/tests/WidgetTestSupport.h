@@ -6,11 +6,25 @@
 #include "properties/tests/EnvironmentTestSupport.h"
 #include "widgets/IAtriumWindow.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+// Runs the action on the next modal widget once it has opened (the caller then runs exec()).
+inline void onNextModal(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            action(modal);
+        else
+            onNextModal(action);
+    });
+}
 
 // A settings registry in a temporary user folder, with helpers that register test settings.
 class SettingsScope
