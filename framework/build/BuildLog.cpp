@@ -79,7 +79,7 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
         m_transcript = m_ownedTranscript.get();
     }
     addWidget(m_transcript->widget());
-    connect(m_list, &Q3ListView::doubleClicked, this, [this](Q3ListViewItem *item) {
+    connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this, [this](Q3ListViewItem *item) {
         if (auto *row = dynamic_cast<BuildLogItem *>(item); row && !row->bookmark().isNull())
             emit locateBookmark(row->bookmark());
     });

@@ -45,7 +45,7 @@ public:
     ~BuildLogItem() override;
 
     int index() const { return m_resultsIndex; }
-    int rtti() const { return m_resultsIndex; }
+    int rtti() const override { return m_resultsIndex; }
 
     void setFlags(quint32 flags);
     quint32 flags() const { return m_flags; }

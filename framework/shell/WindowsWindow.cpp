@@ -199,7 +199,7 @@ WindowsWindow::WindowsWindow(const QString &caption, const QIcon &icon, const QS
     connect(m_activate, &Q3Action::activated, this, &WindowsWindow::activate);
     connect(m_alphabetical, &QAction::toggled, this, &WindowsWindow::sortAlphabetically);
     connect(m_groupAction, &QAction::toggled, this, &WindowsWindow::groupByType);
-    connect(m_list, &Q3ListView::doubleClicked, this, &WindowsWindow::activate);
+    connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this, &WindowsWindow::activate);
     connect(m_list, &Q3ListView::returnPressed, this, &WindowsWindow::activate);
     connect(m_list, qOverload<>(&Q3ListView::selectionChanged), this, &WindowsWindow::selectionChanged);
     if (EnvironmentSettings *settings = EnvironmentSettings::instance())
