@@ -1,5 +1,6 @@
 #include "base/XMLParser.h"
 
+#include "base/HexDigit.h"
 #include "base/XMLCDATASection.h"
 #include "base/XMLComment.h"
 #include "base/XMLData.h"
@@ -35,17 +36,6 @@ bool isNameChar(char c)
 bool isAttributeStart(char c)
 {
     return isLetter(c) || c == '_' || c == '-' || c == ':';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -106,7 +96,7 @@ char XMLParser::decodeReference(int length, int &index)
         unsigned value = 0;
         int digits = 0;
         while (i < length) {
-            const int digit = hex ? hexValue(token[i]) : (isDigit(token[i]) ? token[i] - '0' : -1);
+            const int digit = hex ? hexDigitValue(char32_t(token[i])) : (isDigit(token[i]) ? token[i] - '0' : -1);
             if (digit < 0)
                 break;
             // Only the low 8 bits are kept, and unsigned wrap-around preserves them.

@@ -92,22 +92,12 @@ bool BuildThread::step()
 
 void BuildThread::beginGroup(ProjectElement *node, const QString &text, const QString &configuration, int flags)
 {
-    Step step;
-    step.operation = BeginGroup;
-    step.node = node;
-    step.text = text;
-    step.configuration = configuration;
-    step.number = flags;
-    record(std::move(step));
+    record(BeginGroup, node, configuration, text, flags);
 }
 
 void BuildThread::endGroup(ProjectElement *node, const QString &configuration)
 {
-    Step step;
-    step.operation = EndGroup;
-    step.node = node;
-    step.configuration = configuration;
-    record(std::move(step));
+    record(EndGroup, node, configuration);
 }
 
 void BuildThread::runCommand(const QString &workingDirectory, const QStringList &arguments,
@@ -119,50 +109,29 @@ void BuildThread::runCommand(const QString &workingDirectory, const QStringList 
     start.arguments = arguments;
     start.outputFile = outputFile;
     record(std::move(start));
-    Step finish;
-    finish.operation = FinishCommand;
-    finish.node = m_node;
-    finish.configuration = m_configuration;
-    record(std::move(finish));
+    record(FinishCommand, m_node, m_configuration);
 }
 
 bool BuildThread::handleFile(const QString &path)
 {
-    Step step;
-    step.operation = HandleFile;
-    step.text = path;
-    record(std::move(step));
+    record(HandleFile, nullptr, QString(), path);
     return true;
 }
 
 void BuildThread::beginTask(ProjectElement *node, const QString &title, const QString &configuration,
                             int stepTotal)
 {
-    Step step;
-    step.operation = BeginTask;
-    step.node = node;
-    step.text = title;
-    step.configuration = configuration;
-    step.number = stepTotal;
-    record(std::move(step));
+    record(BeginTask, node, configuration, title, stepTotal);
 }
 
 void BuildThread::stepTask(ProjectElement *node, const QString &configuration)
 {
-    Step step;
-    step.operation = StepTask;
-    step.node = node;
-    step.configuration = configuration;
-    record(std::move(step));
+    record(StepTask, node, configuration);
 }
 
 void BuildThread::endTask(ProjectElement *node, const QString &configuration)
 {
-    Step step;
-    step.operation = EndTask;
-    step.node = node;
-    step.configuration = configuration;
-    record(std::move(step));
+    record(EndTask, node, configuration);
 }
 
 void BuildThread::error(const QString &text)

@@ -81,6 +81,11 @@ private:
     };
 
     void record(Step step) { m_steps.push_back(std::move(step)); }
+    void record(int operation, ProjectElement *node, const QString &configuration, const QString &text = QString(),
+                int number = 0)
+    {
+        record(Step{operation, node, configuration, text, number, {}, {}, {}});
+    }
 
     std::vector<Step> m_steps;
     ProjectElement *m_node = nullptr;

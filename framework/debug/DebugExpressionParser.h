@@ -52,6 +52,7 @@ public:
     MemoryBlockInterface *topMemoryBlock() const;
     int memoryBlockCount() const { return int(m_blocks.size()); }
     bool bigEndian() const { return m_bigEndian; }
+    void setBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
 
 private:
     MemoryBlockInterface &requireTopBlock() const;

@@ -533,6 +533,14 @@ void DwarfCompilationUnit::nameEntries()
     std::sort(m_namespaces.begin(), m_namespaces.end(), byName);
 }
 
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::appendEntry(std::unique_ptr<DwarfDebuggingInformationEntry> entry)
+{
+    if (!entry || m_file || (!m_allEntries.empty() && m_allEntries.back()->offset() >= entry->offset()))
+        return nullptr;
+    m_allEntries.push_back(std::move(entry));
+    return m_allEntries.back().get();
+}
+
 DwarfDebuggingInformationEntry *DwarfCompilationUnit::entries()
 {
     parse();

@@ -60,6 +60,10 @@ public:
     DwarfDebuggingInformationEntry *findGlobal(const QString &name);
     DwarfDebuggingInformationEntry *findDeclared(const QString &name, const Path &path, std::int32_t line);
 
+    // A unit made without a file (a debugger's own types) takes its entries here, each with an
+    // offset above every offset the unit holds; the unit owns them.
+    DwarfDebuggingInformationEntry *appendEntry(std::unique_ptr<DwarfDebuggingInformationEntry> entry);
+
     // Views after parsing: every entry by offset, functions by low pc, variables by static
     // address, named entries and namespaces by name.
     const std::vector<std::unique_ptr<DwarfDebuggingInformationEntry>> &allEntries();

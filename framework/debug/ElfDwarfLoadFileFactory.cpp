@@ -1,6 +1,7 @@
 #include "debug/ElfDwarfLoadFileFactory.h"
 
-#include "debug/ElfLoadFile.h"
+#include "debug/ElfDwarfFile.h"
+#include "debug/ElfDwarfFiles.h"
 
 #include <QFile>
 
@@ -21,7 +22,8 @@ bool beginsWithElfHeader(const char *fileName)
 
 } // namespace
 
-ElfDwarfLoadFileFactory::ElfDwarfLoadFileFactory(const QString &patterns)
+ElfDwarfLoadFileFactory::ElfDwarfLoadFileFactory(ElfDwarfFiles *files, const QString &patterns)
+    : m_files(files)
 {
     insertFormat(int(formats().size()), {"elf", patterns.toStdString(), "Elf"});
 }
@@ -30,13 +32,20 @@ ElfDwarfLoadFileFactory::~ElfDwarfLoadFileFactory() = default;
 
 LoadFileInterface *ElfDwarfLoadFileFactory::create(const char *fileName, const char *format)
 {
-    if (fileName && format && std::strcmp(format, "elf") == 0)
-        return new ElfLoadFile(QString::fromLocal8Bit(fileName));
+    if (fileName && format && std::strcmp(format, "elf") == 0) {
+        // Debug information, ".debug_aranges" and ".debug_frame" read; sections from the
+        // section headers.
+        return m_files ? m_files->open(Path(QString::fromLocal8Bit(fileName)), true, 0, false, false, true) : nullptr;
+    }
     return LoadFileFactory::create(fileName, format);
 }
 
 void ElfDwarfLoadFileFactory::destroy(LoadFileInterface *file)
 {
+    if (auto *elf = dynamic_cast<ElfDwarfFile *>(file); elf && m_files) {
+        m_files->removeFile(elf);
+        return;
+    }
     LoadFileFactory::destroy(file);
 }
 

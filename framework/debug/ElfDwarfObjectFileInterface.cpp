@@ -1,6 +1,8 @@
 #include "debug/ElfDwarfObjectFileInterface.h"
 
+#include "debug/DwarfSymbolDetails.h"
 #include "debug/ELFSymbolInformation.h"
+#include "debug/ElfDwarfFile.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSection.h"
 #include "debug/ElfSymbol.h"
@@ -42,6 +44,14 @@ ElfDwarfObjectFileInterface::ElfDwarfObjectFileInterface(ElfFile *file, SymbolDe
         if (symbol->sectionIndex() == sectionCommon && symbol->isNotLto())
             m_dataSize += symbol->size();
     }
+}
+
+ElfDwarfObjectFileInterface::ElfDwarfObjectFileInterface(ElfDwarfFile *program)
+    : ElfDwarfObjectFileInterface(program->elfFile(), nullptr)
+{
+    m_program = program;
+    m_ownDetails = std::make_unique<DwarfSymbolDetails>(program);
+    m_details = m_ownDetails.get();
 }
 
 ElfDwarfObjectFileInterface::~ElfDwarfObjectFileInterface() = default;

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class ELFSymbolInformation;
+class ElfDwarfFile;
 class ElfFile;
 class ElfSection;
 class ElfSymbol;
@@ -20,6 +23,8 @@ public:
 
     // The file must outlive the view; details may be null (nothing is fetched then).
     ElfDwarfObjectFileInterface(ElfFile *file, SymbolDetailsSource *details = nullptr);
+    // A view of a loaded program whose details come from its DWARF information.
+    explicit ElfDwarfObjectFileInterface(ElfDwarfFile *program);
     ~ElfDwarfObjectFileInterface() override;
 
     std::uint32_t codeSize() override { return m_codeSize; }
@@ -36,10 +41,15 @@ public:
     bool callees(std::uint32_t address, std::vector<Callee> &list) override;
     bool symbolKind(int elfType, int &kind) override;
 
+    // The program the view was made on; none for a view of a bare ELF file.
+    ElfDwarfFile *program() const { return m_program; }
+
 private:
     std::unique_ptr<ELFSymbolInformation> information(const ElfSymbol *symbol, int kind, bool local);
 
     ElfFile *m_file = nullptr;
+    ElfDwarfFile *m_program = nullptr;
+    std::unique_ptr<SymbolDetailsSource> m_ownDetails;
     SymbolDetailsSource *m_details = nullptr;
     std::uint32_t m_codeSize = 0;
     std::uint32_t m_dataSize = 0;

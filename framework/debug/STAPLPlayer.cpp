@@ -1,5 +1,6 @@
 #include "debug/STAPLPlayer.h"
 
+#include "base/HexDigit.h"
 #include "base/Path.h"
 #include "debug/STAPLLog.h"
 #include "debug/STAPLScope.h"
@@ -64,17 +65,6 @@ bool isBlankInLiteral(char16_t c)
     return c < 128 && std::isspace(int(c)) != 0;
 }
 
-int hexDigit(char16_t c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 STAPLPlayer::STAPLPlayer()
@@ -137,7 +127,7 @@ void STAPLPlayer::readBitVector(bool hexadecimal)
     // The last digit written holds element 0: collect the bits from the top, then reverse.
     QList<qint32> fromTop;
     for (;;) {
-        const int digit = hexDigit(m_currentChar);
+        const int digit = hexDigitValue(m_currentChar);
         if (digit >= 0) {
             for (int bit = 3; bit >= 0; --bit)
                 fromTop.append((digit >> bit) & 1);

@@ -245,10 +245,15 @@ public:
 private:
     // The first or second section list of a file, in order.
     static std::vector<LoadFileSectionInterface *> sectionList(LoadFileSections &sections, bool second);
+    static std::uint64_t sectionTotal(const std::vector<LoadFileSectionInterface *> &sections);
+    // The helper functions; an interface without them cannot program or run scripts.
+    ProjectTargetInterfaceHelperFunctions &checkedCallbacks();
     void reportStart(std::uint64_t total, const QString &verb);
     void reportDone();
     void checkCancel();
     bool differentialApplies(TargetMemoryInterface *memory, bool differential);
+    // An excluded section is named in the message (its "%1"), counted done and not touched.
+    bool passOverExcluded(const QString &name, std::uint32_t address, std::uint64_t size, const QString &message);
     QString lineFor(const QString &namedFormat, const QString &unnamedFormat, const QString &name,
                     std::uint64_t size, std::uint32_t address);
     // Runs body inside the bracket and the group, closing both the way the outcome says.
@@ -260,8 +265,15 @@ private:
     void wholeMemory(const QString &title, const QStringList &steps, const QString &success,
                      const QString &cancelled, const QString &failed, bool erase, int operation,
                      TargetMemoryInterface *memory, bool allMemories);
+    // The shared bodies of the lock and unlock operations.
+    void lockOrUnlockRange(TargetMemoryInterface *memory, std::uint32_t address, std::uint32_t length, bool lock);
+    void lockOrUnlockSections(TargetMemoryInterface *memory, const std::vector<LoadFileSectionInterface *> &sections,
+                              std::uint64_t total, bool lock);
     bool runPropertyScript(TargetProperty which, const QString &groupText, const QString &kind);
     QString targetScriptText(QString &fileName, bool quiet);
+    // Runs body inside the script's log group (none when quiet), which opens with the announcement.
+    void inScriptGroup(const QString &title, bool quiet, const QString &announcement,
+                       const std::function<void()> &body);
 
     QString m_name;
     std::uint32_t m_capabilities = 0;

@@ -21,13 +21,6 @@ namespace {
 
 constexpr std::uint64_t addressSpaceEnd = 0x100000000ull;
 
-ProjectTargetInterfaceHelperFunctions &helpersOf(ProjectTargetInterfaceHelperFunctions *callbacks)
-{
-    if (!callbacks)
-        throw HException("target interface has no helper functions");
-    return *callbacks;
-}
-
 // Records an erased range; a report of length 0 erased nothing.
 void recordErased(MemoryRangeList &erased, std::uint64_t start, std::uint64_t length)
 {
@@ -73,32 +66,58 @@ std::vector<LoadFileSectionInterface *> TargetInterface::sectionList(LoadFileSec
     return list;
 }
 
+std::uint64_t TargetInterface::sectionTotal(const std::vector<LoadFileSectionInterface *> &sections)
+{
+    std::uint64_t total = 0;
+    for (const LoadFileSectionInterface *section : sections)
+        total += section->size();
+    return total;
+}
+
+ProjectTargetInterfaceHelperFunctions &TargetInterface::checkedCallbacks()
+{
+    if (!m_callbacks)
+        throw HException("target interface has no helper functions");
+    return *m_callbacks;
+}
+
+bool TargetInterface::passOverExcluded(const QString &name, std::uint32_t address, std::uint64_t size,
+                                       const QString &message)
+{
+    if (!isSectionExcluded(name, address, std::uint32_t(size)))
+        return false;
+    checkedCallbacks().output(message.arg(name), 0);
+    m_progressDone += size;
+    reportDone();
+    return true;
+}
+
 void TargetInterface::reportStart(std::uint64_t total, const QString &verb)
 {
     m_progressDone = 0;
-    helpersOf(m_callbacks).setProgress(0, std::int64_t(total), verb, QStringLiteral("bytes"), true);
+    checkedCallbacks().setProgress(0, std::int64_t(total), verb, QStringLiteral("bytes"), true);
 }
 
 void TargetInterface::reportDone()
 {
-    helpersOf(m_callbacks).setProgress(std::int64_t(m_progressDone), -1, QString(), QString(), true);
+    checkedCallbacks().setProgress(std::int64_t(m_progressDone), -1, QString(), QString(), true);
 }
 
 void TargetInterface::checkCancel()
 {
-    if (helpersOf(m_callbacks).cancelRequested())
+    if (checkedCallbacks().cancelRequested())
         throw AtriumCancelException();
 }
 
 bool TargetInterface::differentialApplies(TargetMemoryInterface *memory, bool differential)
 {
-    return differential && helpersOf(m_callbacks).differentialDownload() && memory->supportsDifferentialDownload();
+    return differential && checkedCallbacks().differentialDownload() && memory->supportsDifferentialDownload();
 }
 
 QString TargetInterface::lineFor(const QString &namedFormat, const QString &unnamedFormat, const QString &name,
                                  std::uint64_t size, std::uint32_t address)
 {
-    const QString count = helpersOf(m_callbacks).formatByteCount(size);
+    const QString count = checkedCallbacks().formatByteCount(size);
     const QString start = formatAddress(address);
     const QString dash = PunctuationProvider::instance().dash();
     const QString end = formatAddress(std::uint32_t(std::uint64_t(address) + size - 1));
@@ -120,7 +139,7 @@ void TargetInterface::runGrouped(const QString &title, const QString &success, c
 bool TargetInterface::runChecked(const QString &title, const QString &success, const QString &cancelled,
                                  const QString &failed, const std::function<bool()> &body)
 {
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     beginAccess();
     bool accessOpen = true;
     const auto closeAccess = [&] {
@@ -206,46 +225,38 @@ void TargetInterface::eraseRanges(TargetMemoryInterface *memory, MemoryRangeList
 
 void TargetInterface::lockRanges(TargetMemoryInterface *memory, std::uint32_t address, std::uint32_t length)
 {
-    runGrouped(QStringLiteral("Locking memory range"), QStringLiteral("Lock successful"),
-               QStringLiteral("Lock cancelled"), QStringLiteral("Lock failed"), [&] {
-                   if (length > 0)
-                       m_callbacks->output(lineFor(QString(), QStringLiteral("Locking %1 of addresses %2 %3 %4"),
-                                                   QString(), length, address),
-                                           0);
-                   reportStart(length, QStringLiteral("Locking"));
-                   if (!memory)
-                       return;
-                   std::uint64_t at = address;
-                   std::uint64_t remaining = length;
-                   while (remaining > 0) {
-                       checkCancel();
-                       const std::uint32_t n = nextBlockSize(remaining, memory->maxLockBlock());
-                       memory->lockRange(std::uint32_t(at), n);
-                       at += n;
-                       remaining -= n;
-                       m_progressDone += n;
-                       reportDone();
-                   }
-               });
+    lockOrUnlockRange(memory, address, length, true);
 }
 
 void TargetInterface::unlockRanges(TargetMemoryInterface *memory, std::uint32_t address, std::uint32_t length)
 {
-    runGrouped(QStringLiteral("Unlocking memory range"), QStringLiteral("Unlock successful"),
-               QStringLiteral("Unlock cancelled"), QStringLiteral("Unlock failed"), [&] {
+    lockOrUnlockRange(memory, address, length, false);
+}
+
+void TargetInterface::lockOrUnlockRange(TargetMemoryInterface *memory, std::uint32_t address, std::uint32_t length,
+                                        bool lock)
+{
+    const QString verb = lock ? QStringLiteral("Locking") : QStringLiteral("Unlocking");
+    const QString noun = lock ? QStringLiteral("Lock") : QStringLiteral("Unlock");
+    runGrouped(verb + QStringLiteral(" memory range"), noun + QStringLiteral(" successful"),
+               noun + QStringLiteral(" cancelled"), noun + QStringLiteral(" failed"), [&] {
                    if (length > 0)
-                       m_callbacks->output(lineFor(QString(), QStringLiteral("Unlocking %1 of addresses %2 %3 %4"),
+                       m_callbacks->output(lineFor(QString(), verb + QStringLiteral(" %1 of addresses %2 %3 %4"),
                                                    QString(), length, address),
                                            0);
-                   reportStart(length, QStringLiteral("Unlocking"));
+                   reportStart(length, verb);
                    if (!memory)
                        return;
                    std::uint64_t at = address;
                    std::uint64_t remaining = length;
                    while (remaining > 0) {
                        checkCancel();
-                       const std::uint32_t n = nextBlockSize(remaining, memory->maxUnlockBlock());
-                       memory->unlockRange(std::uint32_t(at), n);
+                       const std::uint32_t n =
+                           nextBlockSize(remaining, lock ? memory->maxLockBlock() : memory->maxUnlockBlock());
+                       if (lock)
+                           memory->lockRange(std::uint32_t(at), n);
+                       else
+                           memory->unlockRange(std::uint32_t(at), n);
                        at += n;
                        remaining -= n;
                        m_progressDone += n;
@@ -262,7 +273,7 @@ void TargetInterface::eraseSections(TargetMemoryInterface *memory, MemoryRangeLi
 {
     if (!memory || total == 0 || !memory->isErasable())
         return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     reportStart(total, QStringLiteral("Erasing"));
     memory->beginErase();
     try {
@@ -274,12 +285,8 @@ void TargetInterface::eraseSections(TargetMemoryInterface *memory, MemoryRangeLi
             const QString name = QString::fromUtf8(section->name() ? section->name() : "");
             if (size == 0)
                 continue;
-            if (isSectionExcluded(name, address, std::uint32_t(size))) {
-                helpers.output(QStringLiteral("Not erasing section %1").arg(name), 0);
-                m_progressDone += size;
-                reportDone();
+            if (passOverExcluded(name, address, size, QStringLiteral("Not erasing section %1")))
                 continue;
-            }
             helpers.output(lineFor(QStringLiteral("Erasing %1 of %2 addresses %3 %4 %5"),
                                    QStringLiteral("Erasing %1 of addresses %2 %3 %4"), name, size, address),
                            0);
@@ -326,7 +333,7 @@ void TargetInterface::programSections(TargetMemoryInterface *memory, MemoryRange
 {
     if (!memory)
         return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     m_progressDone = 0;
     if (total != 0)
         reportStart(total, QStringLiteral("Programming"));
@@ -338,12 +345,8 @@ void TargetInterface::programSections(TargetMemoryInterface *memory, MemoryRange
         const QString name = QString::fromUtf8(section->name() ? section->name() : "");
         if (size == 0)
             continue;
-        if (isSectionExcluded(name, address, std::uint32_t(size))) {
-            helpers.output(QStringLiteral("Not loading section %1").arg(name), 0);
-            m_progressDone += size;
-            reportDone();
+        if (passOverExcluded(name, address, size, QStringLiteral("Not loading section %1")))
             continue;
-        }
         helpers.output(lineFor(QStringLiteral("Programming %1 of %2 addresses %3 %4 %5"),
                                QStringLiteral("Programming %1 of addresses %2 %3 %4"), name, size, address),
                        0);
@@ -396,7 +399,7 @@ bool TargetInterface::verifySections(TargetMemoryInterface *memory, MemoryRangeL
 {
     if (!memory)
         return true;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     m_progressDone = 0;
     if (total != 0)
         reportStart(total, QStringLiteral("Verifying"));
@@ -410,12 +413,8 @@ bool TargetInterface::verifySections(TargetMemoryInterface *memory, MemoryRangeL
         const std::uint8_t *data = section->data(useAlternateContents);
         if (size == 0)
             continue;
-        if (isSectionExcluded(name, address, std::uint32_t(size))) {
-            helpers.output(QStringLiteral("Not verifying section %1").arg(name), 0);
-            m_progressDone += size;
-            reportDone();
+        if (passOverExcluded(name, address, size, QStringLiteral("Not verifying section %1")))
             continue;
-        }
         helpers.output(lineFor(QStringLiteral("Verifying %1 of %2 addresses %3 %4 %5"),
                                QStringLiteral("Verifying %1 of addresses %3 %4 %5"), name, size, address),
                        0);
@@ -474,60 +473,43 @@ bool TargetInterface::verifySections(TargetMemoryInterface *memory, MemoryRangeL
 void TargetInterface::lockSections(TargetMemoryInterface *memory, const std::vector<LoadFileSectionInterface *> &sections,
                                    std::uint64_t total)
 {
-    if (!memory)
-        return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
-    m_progressDone = 0;
-    if (total != 0)
-        reportStart(total, QStringLiteral("Locking"));
-    for (LoadFileSectionInterface *section : sections) {
-        const QString name = QString::fromUtf8(section->name() ? section->name() : "");
-        const std::uint64_t size = section->size();
-        const std::uint32_t address = section->address();
-        if (size == 0)
-            continue;
-        helpers.output(lineFor(QStringLiteral("Locking %1 of %2 addresses %3 %4 %5"),
-                               QStringLiteral("Locking %1 of addresses %3 %4 %5"), name, size, address),
-                       0);
-        std::uint64_t at = address;
-        std::uint64_t remaining = size;
-        while (remaining > 0) {
-            const std::uint32_t n = nextBlockSize(remaining, memory->maxLockBlock());
-            memory->lockRange(std::uint32_t(at), n);
-            checkCancel();
-            at += n;
-            remaining -= n;
-            m_progressDone += n;
-            reportDone();
-        }
-    }
-    if (m_progressDone != total)
-        helpers.setProgress(std::int64_t(total), -1, QString(), QString(), true);
+    lockOrUnlockSections(memory, sections, total, true);
 }
 
 void TargetInterface::unlockSections(TargetMemoryInterface *memory,
                                      const std::vector<LoadFileSectionInterface *> &sections, std::uint64_t total)
 {
+    lockOrUnlockSections(memory, sections, total, false);
+}
+
+void TargetInterface::lockOrUnlockSections(TargetMemoryInterface *memory,
+                                           const std::vector<LoadFileSectionInterface *> &sections,
+                                           std::uint64_t total, bool lock)
+{
     if (!memory)
         return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
+    const QString verb = lock ? QStringLiteral("Locking") : QStringLiteral("Unlocking");
     m_progressDone = 0;
     if (total != 0)
-        reportStart(total, QStringLiteral("Unlocking"));
+        reportStart(total, verb);
     for (LoadFileSectionInterface *section : sections) {
         const QString name = QString::fromUtf8(section->name() ? section->name() : "");
         const std::uint64_t size = section->size();
         const std::uint32_t address = section->address();
         if (size == 0)
             continue;
-        helpers.output(lineFor(QStringLiteral("Unlocking %1 of %2 addresses %3 %4 %5"),
-                               QStringLiteral("Unlocking %1 of addresses %3 %4 %5"), name, size, address),
+        helpers.output(lineFor(verb + QStringLiteral(" %1 of %2 addresses %3 %4 %5"),
+                               verb + QStringLiteral(" %1 of addresses %3 %4 %5"), name, size, address),
                        0);
         std::uint64_t at = address;
         std::uint64_t remaining = size;
         while (remaining > 0) {
-            const std::uint32_t n = nextBlockSize(remaining, memory->maxUnlockBlock());
-            memory->unlockRange(std::uint32_t(at), n);
+            const std::uint32_t n = nextBlockSize(remaining, lock ? memory->maxLockBlock() : memory->maxUnlockBlock());
+            if (lock)
+                memory->lockRange(std::uint32_t(at), n);
+            else
+                memory->unlockRange(std::uint32_t(at), n);
             checkCancel();
             at += n;
             remaining -= n;
@@ -541,18 +523,6 @@ void TargetInterface::unlockSections(TargetMemoryInterface *memory,
 
 // --- Load files ---
 
-namespace {
-
-std::uint64_t totalOf(const std::vector<LoadFileSectionInterface *> &sections)
-{
-    std::uint64_t total = 0;
-    for (const LoadFileSectionInterface *section : sections)
-        total += section->size();
-    return total;
-}
-
-} // namespace
-
 void TargetInterface::eraseLoadFile(LoadFileInterface *file, const QString &fileName, bool useAlternateContents,
                                     bool differential)
 {
@@ -565,9 +535,9 @@ void TargetInterface::eraseLoadFile(LoadFileInterface *file, const QString &file
                    LoadFileSections &sections = file->sections();
                    const auto first = sectionList(sections, false);
                    const auto second = sectionList(sections, true);
-                   eraseSections(programMemory(), m_erasedProgramRanges, first, totalOf(first),
+                   eraseSections(programMemory(), m_erasedProgramRanges, first, sectionTotal(first),
                                  useAlternateContents, differential, true);
-                   eraseSections(eepromMemory(), m_erasedEepromRanges, second, totalOf(second),
+                   eraseSections(eepromMemory(), m_erasedEepromRanges, second, sectionTotal(second),
                                  useAlternateContents, differential, true);
                });
 }
@@ -584,9 +554,9 @@ void TargetInterface::download(LoadFileInterface *file, const QString &fileName,
                    LoadFileSections &sections = file->sections();
                    const auto first = sectionList(sections, false);
                    const auto second = sectionList(sections, true);
-                   programSections(programMemory(), m_erasedProgramRanges, first, totalOf(first),
+                   programSections(programMemory(), m_erasedProgramRanges, first, sectionTotal(first),
                                    useAlternateContents, differential);
-                   programSections(eepromMemory(), m_erasedEepromRanges, second, totalOf(second),
+                   programSections(eepromMemory(), m_erasedEepromRanges, second, sectionTotal(second),
                                    useAlternateContents, differential);
                });
 }
@@ -602,11 +572,11 @@ bool TargetInterface::verify(LoadFileInterface *file, const QString &fileName, b
                       QStringLiteral("Verify failed"), [&] {
                           LoadFileSections &sections = file->sections();
                           const auto first = sectionList(sections, false);
-                          if (!verifySections(programMemory(), m_erasedProgramRanges, first, totalOf(first),
+                          if (!verifySections(programMemory(), m_erasedProgramRanges, first, sectionTotal(first),
                                               useAlternateContents, differential))
                               return false;
                           const auto second = sectionList(sections, true);
-                          return verifySections(eepromMemory(), m_erasedEepromRanges, second, totalOf(second),
+                          return verifySections(eepromMemory(), m_erasedEepromRanges, second, sectionTotal(second),
                                                 useAlternateContents, differential);
                       });
 }

@@ -148,13 +148,6 @@ TargetMemoryInterface &memoryOf(TargetMemoryInterface *memory)
     return *memory;
 }
 
-ProjectTargetInterfaceHelperFunctions &helpersOf(ProjectTargetInterfaceHelperFunctions *callbacks)
-{
-    if (!callbacks)
-        throw HException("target interface has no helper functions");
-    return *callbacks;
-}
-
 // Reads length bytes in pieces of the memory's read limit (and of at most streamChunk), handing
 // each piece to the sink; the sink answers false to stop early.
 template<typename Sink>
@@ -226,7 +219,7 @@ void TargetInterface::call(int method, std::vector<TargetScriptValue> &values)
 {
     if (method < firstMethod || method > lastMethod)
         return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     const auto result = [&](const TargetScriptValue &value) {
         if (values.empty())
             values.resize(1);

@@ -11,22 +11,11 @@
 #include "debug/TargetMemoryInterface.h"
 #include "debug/UploadLoadFileSection.h"
 
-namespace {
-
-ProjectTargetInterfaceHelperFunctions &helpersOf(ProjectTargetInterfaceHelperFunctions *callbacks)
-{
-    if (!callbacks)
-        throw HException("target interface has no helper functions");
-    return *callbacks;
-}
-
-} // namespace
-
 // --- Target scripts ---
 
 QString TargetInterface::loadTargetScriptFile(QString &path, bool quiet)
 {
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     path = helpers.targetScriptFile();
     if (path.isEmpty())
         path = propertyText(m_properties[ScriptFile].get(), true);
@@ -46,24 +35,13 @@ QString TargetInterface::targetScriptText(QString &fileName, bool quiet)
 bool TargetInterface::executeTargetScript(const QString &groupText, const QString &script, bool quiet,
                                           const QString &kind)
 {
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     // Read before the group opens, so a missing file leaves no group open.
     QString path;
     const QString fileText = loadTargetScriptFile(path, quiet);
-    if (!quiet) {
-        helpers.beginLogGroup(groupText, false, false, false);
-        helpers.output(QStringLiteral("Executing ") + kind + QStringLiteral(" script ") + script, 0);
-    }
     bool result = false;
-    try {
-        result = helpers.executeScript(fileText + QLatin1Char('\n') + script, path, kind);
-    } catch (...) {
-        if (!quiet)
-            helpers.endLogGroup(QString());
-        throw;
-    }
-    if (!quiet)
-        helpers.endLogGroup(QString());
+    inScriptGroup(groupText, quiet, QStringLiteral("Executing ") + kind + QStringLiteral(" script ") + script,
+                  [&] { result = helpers.executeScript(fileText + QLatin1Char('\n') + script, path, kind); });
     return result;
 }
 
@@ -75,17 +53,26 @@ bool TargetInterface::runScript(const QString &title, const QString &script, boo
 QStringList TargetInterface::runScriptForList(const QString &title, const QString &script, bool quiet,
                                               const QString &context)
 {
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     QString path;
     const QString fileText = targetScriptText(path, quiet);
+    QStringList result;
+    inScriptGroup(title, quiet, title.isEmpty() ? QString() : QStringLiteral("Executing script ") + script,
+                  [&] { result = helpers.evaluateScript(fileText + QLatin1Char('\n') + script, path, context); });
+    return result;
+}
+
+void TargetInterface::inScriptGroup(const QString &title, bool quiet, const QString &announcement,
+                                    const std::function<void()> &body)
+{
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     if (!quiet) {
         helpers.beginLogGroup(title, false, false, false);
-        if (!title.isEmpty())
-            helpers.output(QStringLiteral("Executing script ") + script, 0);
+        if (!announcement.isEmpty())
+            helpers.output(announcement, 0);
     }
-    QStringList result;
     try {
-        result = helpers.evaluateScript(fileText + QLatin1Char('\n') + script, path, context);
+        body();
     } catch (...) {
         if (!quiet)
             helpers.endLogGroup(QString());
@@ -93,7 +80,6 @@ QStringList TargetInterface::runScriptForList(const QString &title, const QStrin
     }
     if (!quiet)
         helpers.endLogGroup(QString());
-    return result;
 }
 
 bool TargetInterface::runPropertyScript(TargetProperty which, const QString &groupText, const QString &kind)
@@ -196,7 +182,7 @@ void TargetInterface::upload(LoadFileInterface *file, const QString &fileName, L
 {
     if (!file || !file->isMarkedForDownload())
         return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     beginAccess();
     bool accessOpen = true;
     try {
@@ -206,15 +192,9 @@ void TargetInterface::upload(LoadFileInterface *file, const QString &fileName, L
         LoadFileSections &sections = file->sections();
         m_progressDone = 0;
         const auto first = sectionList(sections, false);
-        std::uint64_t firstTotal = 0;
-        for (const LoadFileSectionInterface *section : first)
-            firstTotal += section->size();
-        uploadSections(programMemory(), first, firstTotal, result, false);
+        uploadSections(programMemory(), first, sectionTotal(first), result, false);
         const auto second = sectionList(sections, true);
-        std::uint64_t secondTotal = 0;
-        for (const LoadFileSectionInterface *section : second)
-            secondTotal += section->size();
-        uploadSections(eepromMemory(), second, secondTotal, result, true);
+        uploadSections(eepromMemory(), second, sectionTotal(second), result, true);
         accessOpen = false;
         endAccess();
     } catch (...) {
@@ -238,7 +218,7 @@ void TargetInterface::uploadSections(TargetMemoryInterface *memory,
 {
     if (!memory)
         return;
-    ProjectTargetInterfaceHelperFunctions &helpers = helpersOf(m_callbacks);
+    ProjectTargetInterfaceHelperFunctions &helpers = checkedCallbacks();
     if (total != 0)
         helpers.setProgress(0, std::int64_t(total), QStringLiteral("Uploading"), QStringLiteral("bytes"), true);
     for (const LoadFileSectionInterface *section : sections) {

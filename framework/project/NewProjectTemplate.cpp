@@ -2,12 +2,15 @@
 
 #include "base/XMLElement.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectSystem.h"
 #include "properties/PropertyValueGroupClass.h"
 
+#include <iterator>
+
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 QString attributeOf(const XMLElement &element, const char *name)
 {
@@ -27,7 +30,7 @@ const XMLElement *firstChildElement(const XMLNode &node)
 QString configurationOf(const XMLElement &element)
 {
     const QString configuration = attributeOf(element, "configuration");
-    return configuration.isEmpty() ? commonName : configuration;
+    return configuration.isEmpty() ? commonConfiguration : configuration;
 }
 
 } // namespace
@@ -39,6 +42,23 @@ NewProjectTemplate::NewProjectTemplate(const QString &type, const XMLElement *te
 }
 
 NewProjectTemplate::~NewProjectTemplate() = default;
+
+int NewProjectTemplate::sortRankFor(int order, const QString &type)
+{
+    if (order != -1)
+        return order;
+    static const char *const types[] = {"Executable", "Externally Built Executable", "Library", "Object file",
+                                        "Staging", "Combining"};
+    for (int rank = 0; rank < int(std::size(types)); ++rank)
+        if (type == QLatin1String(types[rank]))
+            return rank;
+    return order;
+}
+
+bool NewProjectTemplate::needsTargetSelection() const
+{
+    return m_templateElement && attributeOf(*m_templateElement, "target_select").toLower() == QLatin1String("yes");
+}
 
 ProjectElement *NewProjectTemplate::instantiate(ProjectElement *solution, const QString &name, const QString &location)
 {
@@ -83,7 +103,7 @@ void NewProjectTemplate::readTemplateContent(ProjectElement *solution, ProjectEl
         } else if (hasTag(*element, "file")) {
             QString name = attributeOf(*element, "name");
             if (attributeOf(*element, "expand").toLower() == QLatin1String("yes"))
-                name = projectSystem->expandMacros(node, name, commonName);
+                name = projectSystem->expandMacros(node, name, commonConfiguration);
             const bool hasSource = element->hasAttribute("source");
             const QString source = hasSource ? projectSystem->toString(element->attribute("source")) : QString();
             const bool open = attributeOf(*element, "action") == QLatin1String("open");
@@ -114,7 +134,7 @@ void NewProjectTemplate::readProperty(ProjectElement *solution, ProjectElement *
     const QString configuration = configurationOf(element);
     QString value = attributeOf(element, "value");
     if (attributeOf(element, "expand").toLower() == QLatin1String("yes"))
-        value = projectSystem->expandMacros(target, value, commonName);
+        value = projectSystem->expandMacros(target, value, commonConfiguration);
     if (value.isEmpty()) {
         m_settings.append(Setting{false, name, configuration});
         return;

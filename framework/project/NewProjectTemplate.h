@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ProjectElement;
 class XMLElement;
@@ -51,6 +52,26 @@ public:
     // Reads the element and its following siblings into the node and into the lists.
     void readTemplateContent(ProjectElement *solution, ProjectElement *node, const XMLElement *first);
 
+    // How the wizard's template list labels and orders the entry.
+    struct Record
+    {
+        QString device;
+        QString chipManufacturer;
+        QString board;
+        QString boardManufacturer;
+        QString description;
+        int sortRank = 0;
+    };
+    // The order value when it is not -1, else the rank of the project type.
+    static int sortRankFor(int order, const QString &type);
+
+    const Record &record() const { return m_record; }
+    void setRecord(const Record &record) { m_record = record; }
+    // The template asks for a target device ("target_select" is "yes").
+    bool needsTargetSelection() const;
+    // Files the wizard opens after Finish.
+    QStringList &filesToOpen() { return m_filesToOpen; }
+
     const QString &type() const { return m_type; }
     const XMLElement *templateElement() const { return m_templateElement; }
     ProjectElement *createdProject() const { return m_createdProject; }
@@ -65,6 +86,8 @@ private:
     void readPropertyGroup(ProjectElement *node, const XMLElement &element);
 
     QString m_type;
+    Record m_record;
+    QStringList m_filesToOpen;
     const XMLElement *m_templateElement = nullptr;
     ProjectElement *m_createdProject = nullptr;
     QList<Setting> m_settings;

@@ -1,5 +1,6 @@
 #include "project/ProjectElement.h"
 
+#include "project/ProjectKeys.h"
 #include "project/ProjectSystem.h"
 
 #include <QByteArray>
@@ -32,9 +33,9 @@ constexpr KindEntry kindTable[] = {
 
 constexpr int kindTableSize = int(sizeof(kindTable) / sizeof(kindTable[0]));
 
-const QString nameKey = QStringLiteral("Name");
-const QString fileNameKey = QStringLiteral("file_name");
-const QString inheritedKey = QStringLiteral("inherited_configurations");
+using ProjectKeys::nameKey;
+using ProjectKeys::fileNameKey;
+using ProjectKeys::inheritedKey;
 
 QStringList splitConfigurationList(const QString &text)
 {

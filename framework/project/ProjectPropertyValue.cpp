@@ -1,12 +1,13 @@
 #include "project/ProjectPropertyValue.h"
 
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectSystem.h"
 #include "properties/PropertyClass.h"
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 QString boundConfiguration(const PropertyClass *propertyClass, const QString &configuration)
 {

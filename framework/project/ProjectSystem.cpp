@@ -3,6 +3,7 @@
 #include "base/ProductIdentity.h"
 #include "editor/PunctuationProvider.h"
 #include "project/ProjectElementWatcher.h"
+#include "project/ProjectKeys.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 
@@ -15,7 +16,7 @@ ProjectSystem *projectSystem = nullptr;
 
 namespace {
 
-const QString hiddenKey = QStringLiteral("hidden");
+using ProjectKeys::hiddenKey;
 
 ProjectElementMap &emptyElementMap()
 {

@@ -7,6 +7,7 @@
 #include "base/XMLDocument.h"
 #include "project/BuildRequestFlags.h"
 #include "project/ProjectElementWatcher.h"
+#include "project/ProjectKeys.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 struct DocumentKind
 {

@@ -5,6 +5,7 @@
 #include "base/TextFormatting.h"
 #include "debug/MemoryRangeList.h"
 #include "project/MemoryMap.h"
+#include "project/ProjectKeys.h"
 #include "project/PropertyValueGroupFile.h"
 #include "properties/PropertyValueGroupClass.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 bool isFilePath(const QString &name)
 {

@@ -7,6 +7,7 @@
 
 #include "base/Path.h"
 #include "build/Builder.h"
+#include "project/ProjectKeys.h"
 #include "project/PropertyValueGroupFile.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValueGroupClass.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 const QByteArray changedMarker = "!changed ";
 
 struct PropertiesRecord

@@ -3,10 +3,11 @@
 
 #include "base/Path.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 } // namespace
 
@@ -19,8 +20,8 @@ ProjectElement *ProjectSystem::createProject(ProjectElement *solution, const QSt
     project->setName(name);
     appendChild(solution, project); // the solution owns it from here
     mapProjects(nullptr);
-    ProjectElement *common = addConfiguration(project, commonName);
-    const QString solutionDirectory = path(solution, commonName).dirPath(true);
+    ProjectElement *common = addConfiguration(project, commonConfiguration);
+    const QString solutionDirectory = path(solution, commonConfiguration).dirPath(true);
     QString directory;
     if (!makeRelativePath(solutionDirectory, projectDirectory, directory))
         directory = projectDirectory;

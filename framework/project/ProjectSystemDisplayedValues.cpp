@@ -5,6 +5,7 @@
 #include "project/DynamicFolderPropertyValue.h"
 #include "project/ProjectDirectoryProjectPropertyValue.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectMacrosProjectPropertyValue.h"
 #include "project/ProjectPropertyValue.h"
 #include "properties/PropertyValueList.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 // A value the list refuses (its class is there already) stays ours to delete.
 void add(PropertyValueList &list, PropertyValue *value)
@@ -82,7 +83,7 @@ std::unique_ptr<PropertyValueList> ProjectSystem::displayedPropertyValues(Projec
             add(*list, new DynamicFolderPropertyValue(generalProperty(property), node));
         bound({ProjectInhibitIndexing, CodeCompletionOptions});
     } else if (node->isFolder()) {
-        add(*list, new ProjectPropertyValue(generalProperty(FolderFilter), commonName, node));
+        add(*list, new ProjectPropertyValue(generalProperty(FolderFilter), commonConfiguration, node));
         bound({ProjectInhibitIndexing, CodeCompletionOptions});
     } else if (node->isProject()) {
         bound({ProjectType});

@@ -1,6 +1,7 @@
 #include "project/ProjectSystem.h"
 
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "properties/PropertyClassList.h"
 
 #include <QDir>
@@ -12,8 +13,8 @@
 
 namespace {
 
-const QString pathKey = QStringLiteral("path");
-const QString filterKey = QStringLiteral("filter");
+using ProjectKeys::pathKey;
+using ProjectKeys::filterKey;
 const QString recurseKey = QStringLiteral("recurse");
 const QString excludeKey = QStringLiteral("exclude");
 

@@ -3,6 +3,7 @@
 #include "base/TextFormatting.h"
 #include "packages/PackageArchive.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValueList.h"
 #include "properties/SimplePropertyValue.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
-const QString fileNameKey = QStringLiteral("file_name");
-const QString filterKey = QStringLiteral("filter");
+using ProjectKeys::commonConfiguration;
+using ProjectKeys::fileNameKey;
+using ProjectKeys::filterKey;
 const QString projectDirectoryKey = QStringLiteral("project_directory");
 
 QString fileNamePart(const QString &path)

@@ -3,13 +3,14 @@
 
 #include "base/TextFormatting.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/PropertyValueGroupFile.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 bool isReadableFile(const QString &path)
 {
@@ -88,7 +89,7 @@ ProjectElementList ProjectSystem::indexableSourceFiles(ProjectElement *project, 
     ProjectElementList files;
     for (ProjectElement *candidate : std::as_const(projects)) {
         if (!indexedTypes.contains(projectTypeName(candidate, configuration))
-            || propertyValue(candidate, generalProperty(ProjectInhibitIndexing), commonName) == yes)
+            || propertyValue(candidate, generalProperty(ProjectInhibitIndexing), commonConfiguration) == yes)
             continue;
         for (ProjectElement *file : fileNodes(candidate)) {
             if (propertyValue(file, generalProperty(BuildExcludeFromBuild), configuration) != no

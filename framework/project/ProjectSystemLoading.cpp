@@ -7,6 +7,7 @@
 #include "preprocessor/XMLPP2.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectFileNotFoundErrorHandler.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectLoadProgressInterface.h"
 #include "project/ProjectSystemProcess.h"
 #include "project/ProjectSystemXMLPP2.h"
@@ -21,10 +22,10 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
-const QString fileNameKey = QStringLiteral("file_name");
-const QString versionKey = QStringLiteral("version");
-const QString canModifyKey = QStringLiteral("can_modify_solution");
+using ProjectKeys::commonConfiguration;
+using ProjectKeys::fileNameKey;
+using ProjectKeys::versionKey;
+using ProjectKeys::canModifyKey;
 constexpr int maximumNesting = 1000;
 
 QString expandGlobal(const QString &text)
@@ -197,9 +198,9 @@ ProjectElement *ProjectSystem::loadSolutionFile(const QString &baseDirectory, co
     }
     m_importElements.clear();
 
-    setEnvironmentEntries(
-        collectListValues(QString(), root, generalProperty(EnvironmentVariables), commonName, true, false, false),
-        m_buildEnvironment);
+    setEnvironmentEntries(collectListValues(QString(), root, generalProperty(EnvironmentVariables),
+                                            commonConfiguration, true, false, false),
+                          m_buildEnvironment);
 
     endStage(progress);
     document.root = nullptr;
@@ -315,11 +316,11 @@ ProjectElement *ProjectSystem::importSolutionFile(ProjectElement *solution, cons
     for (ProjectElement *at = solution; at; at = at->parentElement()) {
         if (!at->isSolution())
             continue;
-        const QString absolute = absolutePath(path(at, commonName).toString());
+        const QString absolute = absolutePath(path(at, commonConfiguration).toString());
         m_loadingStack.prepend(identityOf(absolute));
         m_loadingNames.prepend(absolute);
     }
-    const QString directory = path(solution, commonName).dirPath(true);
+    const QString directory = path(solution, commonConfiguration).dirPath(true);
 
     const bool macros = fileName.contains(QLatin1Char('$'));
     // A relative name is taken from the solution's directory, as an import element's is.

@@ -1,6 +1,7 @@
 // Configurations and the property search through them.
 #include "project/ProjectSystem.h"
 
+#include "project/ProjectKeys.h"
 #include "properties/PropertyClass.h"
 
 #include <QSet>
@@ -9,9 +10,9 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
-const QString hiddenKey = QStringLiteral("hidden");
-const QString inheritedKey = QStringLiteral("inherited_configurations");
+using ProjectKeys::commonConfiguration;
+using ProjectKeys::hiddenKey;
+using ProjectKeys::inheritedKey;
 
 } // namespace
 
@@ -37,7 +38,7 @@ QString ProjectSystem::propertyValue(const ProjectElement *node, const PropertyC
     QString accumulator;
     const QString &name = propertyClass->name();
     const bool stringList = propertyClass->type() == PropertyClass::StringList;
-    const bool common = configuration == commonName;
+    const bool common = configuration == commonConfiguration;
 
     for (const ProjectElement *element = node; element; element = element->parentElement()) {
         if (element->configurations().isEmpty())
@@ -50,13 +51,13 @@ QString ProjectSystem::propertyValue(const ProjectElement *node, const PropertyC
         // that names the configuration itself or repeats a name must not count a value twice.
         QSet<QString> visited{configuration};
         for (const QString &inherited : inheritedConfigurationsForLookup(element, configuration)) {
-            if (inherited == commonName || visited.contains(inherited))
+            if (inherited == commonConfiguration || visited.contains(inherited))
                 continue;
             visited.insert(inherited);
             if (element->lookupConfigurationValue(inherited, name, accumulator, trace) && !stringList)
                 return accumulator;
         }
-        if (element->lookupConfigurationValue(commonName, name, accumulator, trace) && !stringList)
+        if (element->lookupConfigurationValue(commonConfiguration, name, accumulator, trace) && !stringList)
             return accumulator;
     }
     if (accumulator.isNull()) {
@@ -94,7 +95,7 @@ QString ProjectSystem::fileCodec(const ProjectElement *node) const
 {
     if (!node)
         return QString();
-    return propertyValue(node, generalProperty(FileCodec), commonName);
+    return propertyValue(node, generalProperty(FileCodec), commonConfiguration);
 }
 
 void ProjectSystem::collectConfigurationNames(const ProjectElement *element, int flags, QStringList &list) const
@@ -108,7 +109,7 @@ void ProjectSystem::collectConfigurationNames(const ProjectElement *element, int
         if (configuration->property(hiddenKey) == QLatin1String("Yes")) {
             if (flags & IncludePrivate)
                 list.append(name);
-        } else if ((flags & IncludePublic) && name != commonName
+        } else if ((flags & IncludePublic) && name != commonConfiguration
                    && propertyValue(element, generalProperty(Platform), name) == platformName()) {
             list.append(name);
         }
@@ -122,13 +123,13 @@ QStringList ProjectSystem::configurationNames(const ProjectElement *node, int fl
 {
     QStringList list;
     if (flags & IncludeCommon)
-        list.append(commonName);
+        list.append(commonConfiguration);
     const ProjectElement *start = node ? solutionOf(node) : m_solution.get();
     if (start)
         collectConfigurationNames(start, flags, list);
     std::sort(list.begin(), list.end());
     if (list.isEmpty())
-        list.append(commonName);
+        list.append(commonConfiguration);
     return list;
 }
 
@@ -215,7 +216,7 @@ void ProjectSystem::setConfigurations(ProjectElement *solution, const QStringLis
     const bool hidden = selector == IncludePrivate;
     const QStringList current = configurationNames(solution, selector);
     for (const QString &name : names) {
-        if (name == commonName || current.contains(name))
+        if (name == commonConfiguration || current.contains(name))
             continue;
         // A configuration of the other kind changes kind rather than getting a twin.
         ProjectElement *holder = solution->findConfiguration(name);
@@ -228,7 +229,7 @@ void ProjectSystem::setConfigurations(ProjectElement *solution, const QStringLis
     }
     // The values that projects, folders and files hold for a dropped configuration go with it.
     for (const QString &name : current) {
-        if (name == commonName || names.contains(name))
+        if (name == commonConfiguration || names.contains(name))
             continue;
         removeConfigurationsNamed(solution, name);
     }

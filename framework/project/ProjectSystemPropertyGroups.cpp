@@ -1,6 +1,7 @@
 #include "project/ProjectSystem.h"
 
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/PropertyValueGroupFile.h"
 #include "project/PropertyValueGroupFileRegistry.h"
 #include "project/PropertyValueGroupValue.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "base/XMLDocument.h"
 #include "base/XMLElement.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 
 #include <QFileInfo>
 
@@ -14,12 +15,12 @@
 
 namespace {
 
-const QString nameKey = QStringLiteral("Name");
-const QString fileNameKey = QStringLiteral("file_name");
-const QString pathKey = QStringLiteral("path");
+using ProjectKeys::nameKey;
+using ProjectKeys::fileNameKey;
+using ProjectKeys::pathKey;
+using ProjectKeys::versionKey;
+using ProjectKeys::canModifyKey;
 const QString targetKey = QStringLiteral("target");
-const QString versionKey = QStringLiteral("version");
-const QString canModifyKey = QStringLiteral("can_modify_solution");
 
 char *ownedText(const QByteArray &text)
 {

@@ -3,11 +3,12 @@
 
 #include "base/XMLElement.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectSystem.h"
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 const QString placeholder = QStringLiteral("$(Configuration)");
 
 QString attributeOf(const XMLElement &element, const char *name)
@@ -65,7 +66,7 @@ void ProjectTemplates::instantiateProject(ProjectElement *solution, ProjectEleme
     m_currentProject = project;
     if (!projectSystem || !project || !templateElement)
         return;
-    projectSystem->setPropertyByName(project, QStringLiteral("project_type"), commonName,
+    projectSystem->setPropertyByName(project, QStringLiteral("project_type"), commonConfiguration,
                                      attributeOf(*templateElement, "type"));
     applyTemplateContent(project, firstChildElement(*templateElement), configurations);
 }
@@ -102,9 +103,9 @@ void ProjectTemplates::applyFolder(ProjectElement *node, const XMLElement &eleme
     const QString filter = attributeOf(element, "filter");
     ProjectElement *folder = projectSystem->findChild(node, name);
     if (folder) {
-        const ProjectElement *common = folder->findConfiguration(commonName);
+        const ProjectElement *common = folder->findConfiguration(commonConfiguration);
         if (!common || common->property(QStringLiteral("filter")).isEmpty())
-            projectSystem->setPropertyByName(folder, QStringLiteral("filter"), commonName, filter);
+            projectSystem->setPropertyByName(folder, QStringLiteral("filter"), commonConfiguration, filter);
     } else if (element.hasAttribute("path")) {
         // A dynamic folder to choose belongs to the New Project wizard.
         if (element.hasAttribute("choose"))
@@ -125,7 +126,7 @@ void ProjectTemplates::applyFile(ProjectElement *node, const XMLElement &element
         return;
     QString name = attributeOf(element, "name");
     if (attributeOf(element, "expand").toLower() != QLatin1String("no"))
-        name = projectSystem->expandMacros(node, name, commonName);
+        name = projectSystem->expandMacros(node, name, commonConfiguration);
     ProjectElement *file = projectSystem->findFile(node, name);
     if (!file)
         file = projectSystem->addFile(node, name);
@@ -145,12 +146,12 @@ void ProjectTemplates::applyProperty(ProjectElement *node, const XMLElement &ele
     for (const QString &pass : passesOf(configurationText, configurations, false)) {
         QString configuration = substituted(configurationText, pass);
         if (configuration.isEmpty())
-            configuration = commonName;
+            configuration = commonConfiguration;
         if (holdsLocalValue(target, configuration, name))
             continue;
         QString value = attributeOf(element, "value");
         if (attributeOf(element, "expand").toLower() == QLatin1String("yes"))
-            value = projectSystem->expandMacros(target, value, commonName);
+            value = projectSystem->expandMacros(target, value, commonConfiguration);
         projectSystem->setPropertyByName(target, name, configuration, value);
     }
 }
@@ -165,7 +166,7 @@ void ProjectTemplates::applyPropertyGroup(ProjectElement *node, const XMLElement
     for (const QString &pass : passesOf(configurationText, configurations, false)) {
         QString configuration = substituted(configurationText, pass);
         if (configuration.isEmpty())
-            configuration = commonName;
+            configuration = commonConfiguration;
         const ProjectElement *holder = node->findConfiguration(configuration);
         const QString value = holder && holder->hasProperty(name) ? holder->property(name)
                                                                   : attributeOf(element, "value");

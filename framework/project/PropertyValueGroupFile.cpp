@@ -4,6 +4,7 @@
 #include "base/XMLElement.h"
 #include "preprocessor/XMLPP2.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectSystem.h"
 #include "properties/PropertyValueGroupClass.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString commonConfiguration = QStringLiteral("Common");
+using ProjectKeys::commonConfiguration;
 
 QString expanded(const ProjectElement *node, const QString &text, const QString &configuration)
 {

@@ -21,14 +21,14 @@ void JavaScriptVariableView::clear(ESContext *context)
     m_stack.clear();
 }
 
-int JavaScriptVariableView::pointerMode(const QString &, const QString &typeName, bool dereferenced)
+int JavaScriptVariableView::pointerDisplayMode(const QString &, const QString &typeName, std::uint32_t pointer, int &)
 {
-    return dereferenced && isCharacterType(typeName) ? Text : 0;
+    return pointer != 0 && isCharacterType(typeName) ? Text : PlainValue;
 }
 
-int JavaScriptVariableView::arrayMode(const QString &, const QString &elementTypeName, int)
+int JavaScriptVariableView::limitArrayElements(const QString &, const QString &typeName, int &)
 {
-    return isCharacterType(elementTypeName) ? Text : Elements;
+    return isCharacterType(typeName) ? Text : Elements;
 }
 
 ESValue JavaScriptVariableView::toScriptValue(const ExpressionValue &value)
@@ -56,7 +56,8 @@ void JavaScriptVariableView::store(const QString &name, const ESValue &value)
     ++top.count;
 }
 
-void JavaScriptVariableView::addValue(const QString &name, const QString &, const ExpressionValue &value)
+void JavaScriptVariableView::addValue(const QString &name, const QString &, const ExpressionValue &value, const QString &,
+                           const QString &)
 {
     const ESValue converted = toScriptValue(value);
     if (m_stack.empty() || !m_stack.back().value.isObject()) {
@@ -66,20 +67,24 @@ void JavaScriptVariableView::addValue(const QString &name, const QString &, cons
     store(name, converted);
 }
 
-void JavaScriptVariableView::beginStruct(const QString &name)
+void *JavaScriptVariableView::beginStruct(const QString &name, const QString &, const ExpressionValue &, const QString &,
+                                  const QString &, int)
 {
     const ESValue object = ESValue::fromObject(m_context->newPlainObject());
     if (!m_stack.empty() && m_stack.back().value.isObject())
         store(name, object);
     m_stack.push_back(Entry{0, object});
+    return nullptr;
 }
 
-void JavaScriptVariableView::beginArray(const QString &name)
+void *JavaScriptVariableView::beginArray(const QString &name, const QString &, const ExpressionValue &, const QString &,
+                                 const QString &, int)
 {
     const ESValue array = ESValue::fromObject(m_context->newArray(0, nullptr));
     if (!m_stack.empty() && m_stack.back().value.isObject())
         store(name, array);
     m_stack.push_back(Entry{0, array});
+    return nullptr;
 }
 
 void JavaScriptVariableView::endContainer()
@@ -96,12 +101,12 @@ void JavaScriptVariableView::endContainer()
         m_stack.pop_back();
 }
 
-void JavaScriptVariableView::endStruct()
+void JavaScriptVariableView::endStruct(void *)
 {
     endContainer();
 }
 
-void JavaScriptVariableView::endArray()
+void JavaScriptVariableView::endArray(void *)
 {
     endContainer();
 }

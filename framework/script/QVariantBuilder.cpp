@@ -14,14 +14,14 @@ bool isCharacterType(const QString &typeName)
 
 } // namespace
 
-int QVariantBuilder::pointerMode(const QString &, const QString &typeName, bool dereferenced)
+int QVariantBuilder::pointerDisplayMode(const QString &, const QString &typeName, std::uint32_t pointer, int &)
 {
-    return dereferenced && isCharacterType(typeName) ? Text : 0;
+    return pointer != 0 && isCharacterType(typeName) ? Text : PlainValue;
 }
 
-int QVariantBuilder::arrayMode(const QString &, const QString &elementTypeName, int)
+int QVariantBuilder::limitArrayElements(const QString &, const QString &typeName, int &)
 {
-    return isCharacterType(elementTypeName) ? Text : Elements;
+    return isCharacterType(typeName) ? Text : Elements;
 }
 
 QVariant QVariantBuilder::toVariant(const ExpressionValue &value)
@@ -57,7 +57,8 @@ void QVariantBuilder::add(const QString &name, const QVariant &value)
     ++top.count;
 }
 
-void QVariantBuilder::addValue(const QString &name, const QString &, const ExpressionValue &value)
+void QVariantBuilder::addValue(const QString &name, const QString &, const ExpressionValue &value, const QString &,
+                           const QString &)
 {
     if (m_stack.empty()) {
         m_stack.push_back(Entry{0, toVariant(value)});
@@ -67,16 +68,20 @@ void QVariantBuilder::addValue(const QString &name, const QString &, const Expre
     add(name, toVariant(value));
 }
 
-void QVariantBuilder::beginStruct(const QString &name)
+void *QVariantBuilder::beginStruct(const QString &name, const QString &, const ExpressionValue &, const QString &,
+                                  const QString &, int)
 {
     m_stack.push_back(Entry{0, QVariant(QVariantMap())});
     m_names.push_back(name);
+    return nullptr;
 }
 
-void QVariantBuilder::beginArray(const QString &name)
+void *QVariantBuilder::beginArray(const QString &name, const QString &, const ExpressionValue &, const QString &,
+                                 const QString &, int)
 {
     m_stack.push_back(Entry{0, QVariant(QVariantList())});
     m_names.push_back(name);
+    return nullptr;
 }
 
 void QVariantBuilder::end()
@@ -90,12 +95,12 @@ void QVariantBuilder::end()
     add(name, finished.value);
 }
 
-void QVariantBuilder::endStruct()
+void QVariantBuilder::endStruct(void *)
 {
     end();
 }
 
-void QVariantBuilder::endArray()
+void QVariantBuilder::endArray(void *)
 {
     end();
 }

@@ -10,13 +10,17 @@
 class QVariantBuilder : public VariableListBuilder
 {
 public:
-    int pointerMode(const QString &name, const QString &typeName, bool dereferenced) override;
-    int arrayMode(const QString &name, const QString &elementTypeName, int count) override;
-    void addValue(const QString &name, const QString &typeName, const ExpressionValue &value) override;
-    void beginStruct(const QString &name) override;
-    void endStruct() override;
-    void beginArray(const QString &name) override;
-    void endArray() override;
+    int pointerDisplayMode(const QString &expression, const QString &typeName, std::uint32_t pointer,
+                           int &count) override;
+    int limitArrayElements(const QString &expression, const QString &typeName, int &count) override;
+    void addValue(const QString &name, const QString &expression, const ExpressionValue &value,
+                  const QString &typeName, const QString &location) override;
+    void *beginStruct(const QString &name, const QString &expression, const ExpressionValue &value,
+                      const QString &typeName, const QString &location, int size) override;
+    void endStruct(void *token) override;
+    void *beginArray(const QString &name, const QString &expression, const ExpressionValue &value,
+                     const QString &typeName, const QString &location, int size) override;
+    void endArray(void *token) override;
 
     static QVariant toVariant(const ExpressionValue &value);
     // The whole value once the walk is over.

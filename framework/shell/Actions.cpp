@@ -29,14 +29,14 @@ QPointer<Actions> g_table;
 
 enum CommandFlag { NoIcon = 0x1, Deferred = 0x2, Checkable = 0x4, Setting = 0x8 };
 
-struct CommandSpec {
+struct CommandEntry {
     const char *name;
     int flags;
     const char *setting;
 };
 
 // Every command in creation order.
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     // Folders and configuration file, each with an argument text
     {"OpenPackagesDirectory", NoIcon, nullptr},
     {"OpenAtriumDirectory", NoIcon, nullptr},
@@ -720,8 +720,8 @@ Actions::Actions(QObject *parent)
     m_textSizeGroup->setExclusive(true);
     EnvironmentSettings *settings = EnvironmentSettings::instance();
 
-    for (const CommandSpec &spec : kCommands) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const CommandEntry &entry : kCommands) {
+        const QString name = QString::fromLatin1(entry.name);
         QObject *owner = parent;
         QActionGroup *group = nullptr;
         static const QStringList outlineViews{QStringLiteral("OutlineWindowStructureView"),
@@ -737,20 +737,20 @@ Actions::Actions(QObject *parent)
             group = m_textSizeGroup;
         if (group)
             owner = group;
-        const QIcon icon = (spec.flags & NoIcon) ? QIcon() : commandIcon(name);
+        const QIcon icon = (entry.flags & NoIcon) ? QIcon() : commandIcon(name);
         AtriumAction *command = nullptr;
-        if (spec.flags & Setting) {
-            PropertyValue *value = settings ? settings->findSetting(QString::fromLatin1(spec.setting)) : nullptr;
-            command = (spec.flags & NoIcon) ? new PropertyAction(value, owner, spec.name)
-                                            : new PropertyAction(value, icon, owner, spec.name);
-        } else if (spec.flags & Deferred) {
-            command = (spec.flags & NoIcon) ? new DeferredAtriumAction(owner, spec.name, false)
-                                            : new DeferredAtriumAction(icon, owner, spec.name, false);
+        if (entry.flags & Setting) {
+            PropertyValue *value = settings ? settings->findSetting(QString::fromLatin1(entry.setting)) : nullptr;
+            command = (entry.flags & NoIcon) ? new PropertyAction(value, owner, entry.name)
+                                            : new PropertyAction(value, icon, owner, entry.name);
+        } else if (entry.flags & Deferred) {
+            command = (entry.flags & NoIcon) ? new DeferredAtriumAction(owner, entry.name, false)
+                                            : new DeferredAtriumAction(icon, owner, entry.name, false);
         } else {
-            command = (spec.flags & NoIcon) ? new AtriumAction(owner, spec.name, false)
-                                            : new AtriumAction(icon, owner, spec.name, false);
+            command = (entry.flags & NoIcon) ? new AtriumAction(owner, entry.name, false)
+                                            : new AtriumAction(icon, owner, entry.name, false);
         }
-        if (spec.flags & Checkable)
+        if (entry.flags & Checkable)
             command->setToggleAction(true);
         if (group)
             group->addAction(command);

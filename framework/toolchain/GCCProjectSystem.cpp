@@ -1,9 +1,11 @@
 #include "toolchain/GCCProjectSystem.h"
 
+#include "base/HexDigit.h"
 #include "base/Path.h"
 #include "build/Builder.h"
 #include "project/ProjectElement.h"
 #include "properties/PropertyClass.h"
+#include "toolchain/PropertyCatalogueRow.h"
 #include "toolchain/ResponseFileText.h"
 
 #include <QDir>
@@ -21,28 +23,13 @@ constexpr int S = PropertyClass::String;
 constexpr int SL = PropertyClass::StringList;
 constexpr int EN = PropertyClass::Enumeration;
 
-struct Row
-{
-    G::GccProperty id;
-    const char *name;
-    int type;
-    const char *page;
-    const char *group;
-    const char *title;
-    const char *defaultValue;
-    const char *enumerates; // ";"-separated
-    const char *stepKinds;
-    int order;
-    const char *description;
-};
-
 constexpr const char *cPage = "C/C++";
 constexpr const char *linkerPage = "Linker";
 constexpr const char *codeGeneration = "Code Generation Options";
 constexpr const char *compilerOptions = "Compiler Options";
 constexpr const char *linkerOptions = "Linker Options";
 
-const Row catalogue[] = {
+const PropertyCatalogueRow catalogue[] = {
     {G::OptimizationLevel, "gcc_optimization_level", EN, cPage, codeGeneration, "Optimization Level", "None",
      "None;Debug;Level 1;Level 2;Level 3;Optimize For Size", "23", 0, "Specifies the optimization level to use."},
     {G::EnableAllWarnings, "gcc_enable_all_warnings", B, cPage, compilerOptions, "Enable All Warnings", "No", nullptr,
@@ -132,25 +119,8 @@ GCCProjectSystem::~GCCProjectSystem()
 
 void GCCProjectSystem::createGccProperties()
 {
-    for (const Row &row : catalogue) {
-        std::unique_ptr<PropertyClass> created;
-        const QString name = QString::fromLatin1(row.name);
-        if (row.type == EN) {
-            created = std::make_unique<PropertyClass>(
-                name, EN, QString::fromLatin1(row.enumerates).split(QLatin1Char(';')), QString::fromLatin1(row.page),
-                QString::fromLatin1(row.group), QString::fromLatin1(row.title), QString::fromLatin1(row.description),
-                QString::fromLatin1(row.defaultValue), row.order);
-        } else {
-            created = std::make_unique<PropertyClass>(
-                name, row.type, QString::fromLatin1(row.page), QString::fromLatin1(row.group),
-                QString::fromLatin1(row.title), QString::fromLatin1(row.description),
-                QString::fromLatin1(row.defaultValue), row.order);
-        }
-        PropertyClass *propertyClass = created.get();
-        m_gccProperties[row.id] = std::move(created);
-        registerPropertyClass(propertyClass);
-        for (const char *kind = row.stepKinds; *kind; ++kind)
-            addPropertyClass(propertyClass, *kind - '0');
+    for (const PropertyCatalogueRow &row : catalogue) {
+        addCataloguedClass(row, m_gccProperties[row.id]);
         if (row.id == CppOnlyEnforceAnsiOptions) {
             PropertyClass *format = standardProperty(LinkerOutputFormat);
             format->setDescription(QStringLiteral(
@@ -162,6 +132,17 @@ void GCCProjectSystem::createGccProperties()
             format->setDefaultValue(QStringLiteral("None"));
         }
     }
+}
+
+PropertyClass *GCCProjectSystem::addCataloguedClass(const PropertyCatalogueRow &row,
+                                                    std::unique_ptr<PropertyClass> &slot)
+{
+    slot = createCataloguedClass(row);
+    PropertyClass *propertyClass = slot.get();
+    registerPropertyClass(propertyClass);
+    for (const char *kind = row.stepKinds; *kind; ++kind)
+        addPropertyClass(propertyClass, *kind - '0');
+    return propertyClass;
 }
 
 QString GCCProjectSystem::objectFileExtension() const
@@ -333,6 +314,15 @@ QString preprocessedFileName(const QString &fileName)
     return info.completeBaseName() + QStringLiteral("_PP.") + info.completeSuffix();
 }
 
+QString objcopyFormatOption(const QString &format)
+{
+    if (format == QLatin1String("bin"))
+        return QStringLiteral("-Obinary");
+    if (format == QLatin1String("hex"))
+        return QStringLiteral("-Oihex");
+    return QStringLiteral("-O") + format;
+}
+
 quint64 cNotationNumber(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
@@ -348,17 +338,8 @@ quint64 cNotationNumber(const QString &text)
     }
     quint64 number = 0;
     for (qsizetype i = start; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        if (digit >= base)
+        const int digit = hexDigitValue(char32_t(bytes[i]));
+        if (digit < 0 || digit >= base)
             break;
         number = number * quint64(base) + quint64(digit);
     }

@@ -10,6 +10,7 @@
 
 class Builder;
 class PropertyClass;
+struct PropertyCatalogueRow;
 
 // The project system of a GCC or Clang toolchain driven through the "gcc" and "g++" drivers:
 // the gcc property classes, the file extensions, the generic command lines of every build step,
@@ -115,6 +116,8 @@ protected:
     bool appendOptionsFile(ProjectElement *node, const QString &configuration, const QString &name,
                            Builder *builder, QStringList &arguments);
     static void appendUniqueClass(QList<PropertyClass *> &list, PropertyClass *propertyClass);
+    // Makes the row's class into slot, registers it and files it under the row's step kinds.
+    PropertyClass *addCataloguedClass(const PropertyCatalogueRow &row, std::unique_ptr<PropertyClass> &slot);
 
 private:
     void createGccProperties();
@@ -144,5 +147,7 @@ QString makeAbsolutePath(const QString &path, const QString &directory);
 bool writeQuotedListFile(const QString &fileName, const QStringList &items);
 // The name made of a file's name up to its last dot, "_PP." and what follows its first dot.
 QString preprocessedFileName(const QString &fileName);
+// objcopy's output-format option for a linker output format ("bin", "hex", "srec").
+QString objcopyFormatOption(const QString &format);
 // A number in C notation (0x hexadecimal, leading 0 octal, else decimal); 0 for no number.
 quint64 cNotationNumber(const QString &text);

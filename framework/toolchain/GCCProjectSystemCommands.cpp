@@ -8,11 +8,9 @@
 #include "editor/PunctuationProvider.h"
 #include "project/ProjectElement.h"
 #include "properties/PropertyClass.h"
-#include "toolchain/ResponseFileText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,34 +35,12 @@ QString optimisationOption(const QString &level)
     return QStringLiteral("-Os");
 }
 
-QString formatOption(const QString &format)
-{
-    if (format == QLatin1String("bin"))
-        return QStringLiteral("-Obinary");
-    if (format == QLatin1String("hex"))
-        return QStringLiteral("-Oihex");
-    return QStringLiteral("-O") + format;
-}
-
-// The form in which GNU tools read an argument of an "@" file inside double quotes.
 } // namespace
 
 bool GCCProjectSystem::writeResponseFile(ProjectElement *, const QString &, const QString &fileName,
                                          const QStringList &items)
 {
-    if (showCommandsOnly())
-        return true;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &item : items) {
-        const QByteArray line = responseFileLine(item);
-        if (file.write(line) != line.size()) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+    return showCommandsOnly() || writeQuotedListFile(fileName, items);
 }
 
 QString GCCProjectSystem::toolPath(ProjectElement *node, const QString &configuration, const QString &directory,
@@ -275,7 +251,7 @@ void GCCProjectSystem::genericLink(ProjectElement *node, const QString &configur
         const QFileInfo info(outputPath);
         const QString newPath = info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + format;
         builder->runCommand(directory,
-                            {toolPath(node, configuration, tools, "objcopy"), outputName, newPath, formatOption(format)},
+                            {toolPath(node, configuration, tools, "objcopy"), outputName, newPath, objcopyFormatOption(format)},
                             newPath);
     }
     builder->endGroup(node, configuration);

@@ -8,6 +8,7 @@
 #include "properties/MacroPropertyClass.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
+#include "toolchain/PropertyCatalogueRow.h"
 
 #include <QFileInfo>
 
@@ -21,22 +22,7 @@ constexpr int S = PropertyClass::String;
 constexpr int FN = PropertyClass::FileName;
 constexpr int SL = PropertyClass::StringList;
 constexpr int EN = PropertyClass::Enumeration;
-constexpr int YN = -1; // Boolean made from a bool default
-
-struct Row
-{
-    O::ProductProperty id;
-    const char *name;
-    int type;
-    const char *page;
-    const char *group;
-    const char *title;
-    const char *defaultValue;
-    const char *enumerates;
-    const char *stepKinds;
-    int order;
-    const char *description;
-};
+constexpr int YN = PropertyCatalogueRow::YesNo;
 
 constexpr const char *cPage = "C/C++";
 constexpr const char *linkerPage = "Linker";
@@ -44,7 +30,7 @@ constexpr const char *compilerOptions = "Compiler Options";
 constexpr const char *codeGeneration = "Code Generation Options";
 constexpr const char *linkerOptions = "Linker Options";
 
-const Row catalogue[] = {
+const PropertyCatalogueRow catalogue[] = {
     {O::SupplyAbsoluteFilePath, "arm_supply_absolute_file_path", B, cPage, compilerOptions,
      "Supply Absolute File Path", "Yes", nullptr, "234", 0,
      "Specifies whether absolute file paths are supplied to the compiler."},
@@ -174,33 +160,10 @@ OstrandGCCProjectSystem::~OstrandGCCProjectSystem()
 
 void OstrandGCCProjectSystem::createProductProperties()
 {
-    for (const Row &row : catalogue) {
-        const QString name = QString::fromLatin1(row.name);
-        const QString page = QString::fromLatin1(row.page);
-        const QString group = QString::fromLatin1(row.group);
-        const QString title = QString::fromLatin1(row.title);
-        const QString description = QString::fromLatin1(row.description);
-        std::unique_ptr<PropertyClass> created;
-        if (row.type == YN) {
-            created = std::make_unique<PropertyClass>(name, page, group, title, description,
-                                                      QByteArray(row.defaultValue) == "Yes", row.order);
-        } else if (row.type == EN) {
-            created = std::make_unique<PropertyClass>(name, EN, QString::fromLatin1(row.enumerates).split(QLatin1Char(';')),
-                                                      page, group, title, description,
-                                                      QString::fromLatin1(row.defaultValue), row.order);
-        } else if (row.type == HX) {
-            created = std::make_unique<PropertyClass>(name, HX, 0, 255, page, group, title, description, 0, row.order);
-        } else {
-            created = std::make_unique<PropertyClass>(name, row.type, page, group, title, description,
-                                                      QString::fromLatin1(row.defaultValue), row.order);
-        }
+    for (const PropertyCatalogueRow &row : catalogue) {
+        PropertyClass *propertyClass = addCataloguedClass(row, m_productProperties[row.id]);
         if (row.id == AdditionalOutputGapFill)
-            created->setSpecialValueText(QStringLiteral("None"));
-        PropertyClass *propertyClass = created.get();
-        m_productProperties[row.id] = std::move(created);
-        registerPropertyClass(propertyClass);
-        for (const char *kind = row.stepKinds; *kind; ++kind)
-            addPropertyClass(propertyClass, *kind - '0');
+            propertyClass->setSpecialValueText(QStringLiteral("None"));
     }
 }
 

@@ -25,22 +25,13 @@ QString hexByte(quint64 number)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0'));
 }
 
-QString formatOption(const QString &format)
-{
-    if (format == QLatin1String("bin"))
-        return QStringLiteral("-Obinary");
-    if (format == QLatin1String("hex"))
-        return QStringLiteral("-Oihex");
-    return QStringLiteral("-O") + format;
-}
-
-// The directory part of a name as the project gives it: "." for a bare name.
 // Items between ";", empty ones dropped; no escapes.
 QStringList splitSemicolonItems(const QString &text)
 {
     return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// The directory part of a name as the project gives it: "." for a bare name.
 QString directoryPart(const QString &name)
 {
     return QFileInfo(name).path();
@@ -222,7 +213,7 @@ void OstrandGCCProjectSystem::linkStep(Step &step)
         const QFileInfo info(step.outputPath);
         const QString path = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + format;
         QStringList copy = {step.toolchainDirectory + QStringLiteral("/objcopy"), step.outputName,
-                            step.commandLinePath(path), formatOption(format)};
+                            step.commandLinePath(path), objcopyFormatOption(format)};
         const QString fill = productValue(node, AdditionalOutputGapFill, configuration);
         if (!fill.isEmpty())
             copy << QStringLiteral("--gap-fill") << hexByte(cNotationNumber(fill));

@@ -5,6 +5,8 @@
 #include "properties/PropertyValueList.h"
 #include "widgets/AtriumLabel.h"
 #include "widgets/AtriumListViewItem.h"
+#include "widgets/AtriumPopupMenu.h"
+#include "widgets/PropertyListViewItem.h"
 #include "widgets/PropertyListView.h"
 #include "widgets/PropertySheet.h"
 
@@ -30,9 +32,7 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
     if (listView) {
         m_listView = new PropertyListView(this, name);
         m_listView->setItemMargin(1);
-        m_listView->addColumn(QStringLiteral("Option"));
-        m_listView->addColumn(QStringLiteral("Value"));
-        fillListView(values);
+        fillListView(QString());
         layout->addWidget(m_listView, 100);
     } else {
         m_scroll = new QScrollArea(this);
@@ -52,29 +52,50 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
     m_description->setMinimumHeight(2 * fontMetrics().lineSpacing() + 20);
     layout->addWidget(m_description, 0);
     if (m_listView) {
-        connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::selectionChanged), this,
+        connect(m_listView, &PropertyListView::selectionChangedTo, this,
                 &EnvironmentPropertyOptionsWidget::propertySelected);
+        connect(m_listView, &Q3ListView::contextMenuRequested, this,
+                &EnvironmentPropertyOptionsWidget::contextMenuRequested);
         propertySelected(m_listView->selectedItem());
     }
 }
 
-void EnvironmentPropertyOptionsWidget::fillListView(const PropertyValueList &)
+void EnvironmentPropertyOptionsWidget::fillListView(const QString &filter)
 {
-    for (PropertyValue *value : m_shown) {
-        const PropertyClass *propertyClass = value->propertyClass();
-        AtriumListViewItem *group = findOrCreatePropertyGroup(m_listView, propertyClass->group());
-        auto *row = new AtriumListViewItem(group, lastChildItem(group), propertyClass->title(), value->displayText());
-        m_rows.insert(row, value);
+    m_listView->populate(m_shown, filter);
+}
+
+void EnvironmentPropertyOptionsWidget::setPropertyFilter(const QString &filter)
+{
+    if (m_listView) {
+        fillListView(filter);
+        propertySelected(m_listView->currentItem());
     }
 }
 
 void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
 {
-    const PropertyValue *value = m_listView ? m_rows.value(m_listView->currentItem()) : nullptr;
-    if (!value) {
+    PropertyListViewItem *row = m_listView ? asPropertyItem(m_listView->currentItem()) : nullptr;
+    const PropertyValue *value = row ? row->propertyValue() : nullptr;
+    if (!value || !value->propertyClass()) {
         m_description->setText(QStringLiteral("<b>(No Property)</b>"));
         return;
     }
     m_description->setText(QStringLiteral("<b>") + value->propertyClass()->title() + QStringLiteral("</b><p>") +
                            value->propertyClass()->description() + QStringLiteral("</p>"));
+}
+
+void EnvironmentPropertyOptionsWidget::contextMenuRequested(Q3ListViewItem *, const QPoint &point, int)
+{
+    PropertyListViewItem *row = m_listView ? asPropertyItem(m_listView->currentItem()) : nullptr;
+    PropertyValue *value = row ? row->propertyValue() : nullptr;
+    if (!value || value->isReadOnly() || value->isDefault())
+        return;
+    AtriumPopupMenu menu(this);
+    const int reset = menu.insertItem(QStringLiteral("Set to default value"));
+    emit resetMenuShown(&menu);
+    if (menu.exec(point, 0) == reset) {
+        value->setToDefault();
+        m_listView->triggerUpdate();
+    }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QWidget>
 
 class AtriumLabel;
@@ -31,9 +30,17 @@ public:
 
 public slots:
     void propertySelected(Q3ListViewItem *item);
+    // Refills the list with the page's values that match the filter.
+    void setPropertyFilter(const QString &filter);
+    // Offers "Set to default value" for a writable setting that is not at its default.
+    void contextMenuRequested(Q3ListViewItem *item, const QPoint &point, int column);
+
+signals:
+    // The menu is about to run; tests close it from here.
+    void resetMenuShown(QWidget *menu);
 
 private:
-    void fillListView(const PropertyValueList &values);
+    void fillListView(const QString &filter);
 
     QString m_pageFilter;
     PropertyListView *m_listView = nullptr;
@@ -41,5 +48,4 @@ private:
     PropertySheet *m_sheet = nullptr;
     AtriumLabel *m_description = nullptr;
     QList<PropertyValue *> m_shown;
-    QHash<const Q3ListViewItem *, PropertyValue *> m_rows;
 };

@@ -2,7 +2,10 @@
 
 
 #include "properties/PropertyClass.h"
+#include "base/TextFormatting.h"
+#include "properties/PropertyTextCheck.h"
 #include "properties/PropertyValue.h"
+#include "widgets/QPathListEdit.h"
 #include "widgets/AtriumFrame.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListView.h"
@@ -22,6 +25,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <limits>
 
 #include <memory>
 
@@ -71,7 +78,161 @@ void PropertyEditor::createEditingWidget(QGridLayout *, int)
 
 void PropertyEditor::checkSize()
 {
-    adjustSize();
+    const int wanted = minimumSizeHint().height() + 16;
+    if (height() < wanted)
+        resize(width(), wanted);
+}
+
+void PropertyEditor::accept()
+{
+    const PropertyClass *propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    QString reason;
+    if (propertyClass && !isAcceptableValueText(propertyClass, value(), &reason)) {
+        if (!m_refusal) {
+            m_refusal = new QLabel(mainFrame());
+            m_refusal->setObjectName(QStringLiteral("property-refusal"));
+            m_refusal->setWordWrap(true);
+            QPalette palette = m_refusal->palette();
+            palette.setColor(QPalette::WindowText, Qt::red);
+            m_refusal->setPalette(palette);
+            if (auto *grid = qobject_cast<QGridLayout *>(mainFrame()->layout()))
+                grid->addWidget(m_refusal, grid->rowCount(), 0, 1, 2);
+        }
+        m_refusal->setText(QStringLiteral("Not accepted: %1").arg(reason));
+        m_refusal->show();
+        return;
+    }
+    AtriumDialog::accept();
+}
+
+QString IntegerEditor::value() const
+{
+    return m_spin ? QString::number(m_spin->value()) : PropertyEditor::value();
+}
+
+void IntegerEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    auto *label = new QLabel(mainFrame());
+    const PropertyClass *propertyClass = propertyValue() ? propertyValue()->propertyClass() : nullptr;
+    label->setText((propertyClass ? propertyClass->title() : QString()) + u':');
+    grid->addWidget(label, row, 0, Qt::AlignLeft);
+    m_spin = new QSpinBox(mainFrame());
+    m_spin->setMinimumWidth(130);
+    if (propertyClass && propertyClass->type() == PropertyClass::IntegerRange)
+        m_spin->setRange(propertyClass->minimum(), propertyClass->maximum());
+    else
+        m_spin->setRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    if (propertyClass && !propertyClass->suffix().isEmpty())
+        m_spin->setSuffix(QLatin1Char(' ') + propertyClass->suffix());
+    if (propertyClass && !propertyClass->specialValueText().isEmpty())
+        m_spin->setSpecialValueText(propertyClass->specialValueText());
+    m_spin->setValue(propertyValue() ? propertyValue()->intValue() : 0);
+    grid->addWidget(m_spin, row, 1, Qt::AlignLeft);
+    m_spin->setFocus(Qt::OtherFocusReason);
+    m_spin->selectAll();
+    setEditor(m_spin);
+}
+
+QStringList StringListPropertyEditor::itemsOf(const QString &text) const
+{
+    return splitSemicolonList(text, false);
+}
+
+QString StringListPropertyEditor::textOf(const QStringList &items) const
+{
+    return joinSemicolonList(items);
+}
+
+QString StringListPropertyEditor::value() const
+{
+    return m_list ? textOf(m_list->paths()) : PropertyEditor::value();
+}
+
+void StringListPropertyEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    const PropertyClass *propertyClass = propertyValue() ? propertyValue()->propertyClass() : nullptr;
+    auto *label = new QLabel((propertyClass ? propertyClass->title() : QString()) + u':', mainFrame());
+    grid->addWidget(label, row, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+    m_list = new QPathListEdit(mainFrame());
+    m_list->setPaths(itemsOf(propertyValue() ? propertyValue()->value() : QString()));
+    grid->addWidget(m_list, row + 1, 0, 1, 2);
+    m_list->setFocus(Qt::OtherFocusReason);
+    setEditor(m_list);
+}
+
+QStringList JavaScriptPropertyEditor::itemsOf(const QString &text) const
+{
+    // Split at semicolons not preceded by a backslash; the escapes stay as written.
+    QStringList items;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(';') && (i == 0 || text.at(i - 1) != QLatin1Char('\\'))) {
+            items << current;
+            current.clear();
+        } else {
+            current += text.at(i);
+        }
+    }
+    items << current;
+    items.removeAll(QString());
+    return items;
+}
+
+QString JavaScriptPropertyEditor::textOf(const QStringList &items) const
+{
+    return items.join(QLatin1Char('\n'));
+}
+
+FloatingPointFormatEditor::FloatingPointFormatEditor(PropertyValue *value, QWidget *parent)
+    : PropertyEditor(value, parent)
+{
+    auto *formatLabel = new QLabel(QStringLiteral("Display format:"), mainFrame());
+    m_format = new QComboBox(mainFrame());
+    m_format->setObjectName(QStringLiteral("format-combo"));
+    m_format->addItems({QStringLiteral("General (%g)"), QStringLiteral("Fixed (%f)"), QStringLiteral("Exponential (%e)")});
+    auto *precisionLabel = new QLabel(QStringLiteral("Precision:"), mainFrame());
+    m_precision = new QComboBox(mainFrame());
+    m_precision->setObjectName(QStringLiteral("precision-combo"));
+    for (int digits = 1; digits <= 12; ++digits)
+        m_precision->addItem(QString::number(digits));
+    setEditor(m_format);
+    m_pendingLabels = {formatLabel, precisionLabel};
+}
+
+void FloatingPointFormatEditor::createEditingWidget(QGridLayout *grid, int row)
+{
+    grid->addWidget(m_pendingLabels.value(0), row, 0, Qt::AlignLeft);
+    grid->addWidget(m_format, row, 1, Qt::AlignLeft);
+    grid->addWidget(m_pendingLabels.value(1), row + 1, 0, Qt::AlignLeft);
+    grid->addWidget(m_precision, row + 1, 1, Qt::AlignLeft);
+}
+
+void FloatingPointFormatEditor::setValue(PropertyValue *value)
+{
+    PropertyEditor::setValue(value);
+    const QString text = value ? value->value() : QString();
+    int format = 0;
+    if (text.endsWith(QLatin1Char('f')))
+        format = 1;
+    else if (text.endsWith(QLatin1Char('e')))
+        format = 2;
+    QString digits = text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
+    if (digits.startsWith(QLatin1Char('.')))
+        digits = digits.mid(1);
+    bool ok = false;
+    const uint number = digits.toUInt(&ok, 10);
+    int entry = 8;
+    if (ok && !digits.isEmpty())
+        entry = number == 0 ? 0 : int(std::min<uint>(number, 12)) - 1;
+    m_format->setCurrentIndex(format);
+    m_precision->setCurrentIndex(entry);
+}
+
+QString FloatingPointFormatEditor::value() const
+{
+    static const char letters[] = {'g', 'f', 'e'};
+    const int format = std::clamp(m_format->currentIndex(), 0, 2);
+    return QStringLiteral("%.") + m_precision->currentText() + QLatin1Char(letters[format]);
 }
 
 void PropertyEditor::addTitleLabel(QGridLayout *grid, int row)
@@ -107,16 +268,24 @@ QString EnumerationEditor::value() const
 
 void EnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
 {
-    addTitleLabel(grid, row);
-    auto *combo = new Q3ComboBox(mainFrame());
     const PropertyClass *propertyClass = propertyValue() ? propertyValue()->propertyClass() : nullptr;
+    auto *label = new QLabel((propertyClass ? propertyClass->title() : QString()) + u':', mainFrame());
+    grid->addWidget(label, row, 0, Qt::AlignLeft);
+    auto *combo = new Q3ComboBox(mainFrame());
+    combo->setObjectName(QStringLiteral("enumeration-combo"));
+    combo->setMinimumWidth(130);
     if (propertyClass)
         combo->insertStringList(propertyClass->enumerates());
-    const QString current = propertyValue() ? propertyValue()->getValue() : QString();
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->text(i) == current)
-            combo->setCurrentItem(i);
-    grid->addWidget(combo, row + 1, 0, 1, 2);
+    const bool editable = propertyClass && propertyClass->isEnumerationEditable();
+    combo->setEditable(editable);
+    if (!editable)
+        combo->setFocusPolicy(Qt::NoFocus);
+    if (propertyValue() && propertyValue()->intValue() < combo->count())
+        combo->setCurrentItem(propertyValue()->intValue());
+    if (editable && propertyValue() && combo->currentText() != propertyValue()->value()
+        && !propertyValue()->value().isEmpty())
+        combo->setEditText(propertyValue()->value());
+    grid->addWidget(combo, row, 1, Qt::AlignLeft);
     setEditor(combo);
 }
 
@@ -312,6 +481,14 @@ bool editProperty(PropertyValue *value, QWidget *parent, QString *newText)
         break;
     case PropertyClass::Integer:
     case PropertyClass::IntegerRange:
+        editor = std::make_unique<IntegerEditor>(value, parent);
+        break;
+    case PropertyClass::StringList:
+        editor = std::make_unique<StringListPropertyEditor>(value, parent);
+        break;
+    case PropertyClass::JavaScript:
+        editor = std::make_unique<JavaScriptPropertyEditor>(value, parent);
+        break;
     case PropertyClass::IntegerHex:
     case PropertyClass::String:
     case PropertyClass::CommandLine:

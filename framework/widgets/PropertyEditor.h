@@ -9,8 +9,11 @@ class Q3ComboBox;
 class Q3ListViewItem;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QPathListEdit;
 class QPushButton;
+class QSpinBox;
 class PropertyValue;
 class TargetSelectionWidget;
 
@@ -36,6 +39,8 @@ public:
 public slots:
     virtual void createEditingWidget(QGridLayout *grid, int row);
     void checkSize();
+    // Stays open with the reason shown when the class would refuse the edited text.
+    void accept() override;
 
 protected:
     void addTitleLabel(QGridLayout *grid, int row);
@@ -44,6 +49,7 @@ protected:
 private:
     PropertyValue *m_value = nullptr;
     QWidget *m_editor = nullptr;
+    QLabel *m_refusal = nullptr;
 };
 
 class StringEditor : public PropertyEditor
@@ -62,6 +68,71 @@ class COMPortEditor : public StringEditor
 
 public:
     using StringEditor::StringEditor;
+};
+
+class IntegerEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+    QSpinBox *spinBox() const { return m_spin; }
+
+private:
+    QSpinBox *m_spin = nullptr;
+};
+
+// One list item per line; blank lines are dropped.
+class StringListPropertyEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using PropertyEditor::PropertyEditor;
+    QString value() const override;
+    void createEditingWidget(QGridLayout *grid, int row) override;
+    QPathListEdit *listEdit() const { return m_list; }
+
+protected:
+    virtual QStringList itemsOf(const QString &text) const;
+    virtual QString textOf(const QStringList &items) const;
+
+private:
+    QPathListEdit *m_list = nullptr;
+};
+
+// Statements split at unescaped semicolons, one per line, joined again with line feeds.
+class JavaScriptPropertyEditor : public StringListPropertyEditor
+{
+    Q_OBJECT
+
+public:
+    using StringListPropertyEditor::StringListPropertyEditor;
+
+protected:
+    QStringList itemsOf(const QString &text) const override;
+    QString textOf(const QStringList &items) const override;
+};
+
+// A printf-style floating-point format: "%." precision and the letter g, f or e.
+class FloatingPointFormatEditor : public PropertyEditor
+{
+    Q_OBJECT
+
+public:
+    explicit FloatingPointFormatEditor(PropertyValue *value, QWidget *parent = nullptr);
+    void setValue(PropertyValue *value) override;
+    QString value() const override;
+    QComboBox *formatCombo() const { return m_format; }
+    QComboBox *precisionCombo() const { return m_precision; }
+    void createEditingWidget(QGridLayout *grid, int row) override;
+
+private:
+    QList<QLabel *> m_pendingLabels;
+    QComboBox *m_format = nullptr;
+    QComboBox *m_precision = nullptr;
 };
 
 class EnumerationEditor : public PropertyEditor

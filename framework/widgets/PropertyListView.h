@@ -2,7 +2,16 @@
 
 #include "widgets/AtriumListView.h"
 
-// The property grid's list view; its compact flag gives group headings the smaller style.
+#include <QMap>
+#include <memory>
+
+class PropertyClass;
+class PropertyListViewDynamicTip;
+class PropertyListViewItem;
+class PropertyValue;
+
+// The property grid: rows of property values under bold group headings, the title in "Option"
+// and the formatted value in "Value", edited in place on the current row.
 class PropertyListView : public AtriumListView
 {
     Q_OBJECT
@@ -10,11 +19,55 @@ class PropertyListView : public AtriumListView
 public:
     explicit PropertyListView(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags flags = {},
                               int options = 0);
+    ~PropertyListView() override;
 
     void setCompactHeadings(bool compact) { m_compactHeadings = compact; }
     bool compactHeadings() const { return m_compactHeadings; }
+    void setShowModified(bool show) { m_showModified = show; }
+    bool showModified() const { return m_showModified; }
+    bool isPopulated() const { return m_populated; }
     void setCurrentItem(Q3ListViewItem *item) override;
+    // Makes the first row whose column-0 text is the text current; nothing when none is.
+    void setCurrentProperty(const QString &text);
+
+    // Clears the view and fills it with the values that match every blank-separated word of
+    // the filter (in the class's search text or the value text), each under its group.
+    void populate(const QList<PropertyValue *> &values, const QString &filter = QString());
+    PropertyListViewItem *itemForClass(const PropertyClass *propertyClass) const
+    {
+        return m_itemsByClass.value(propertyClass);
+    }
+
+    virtual bool favoritesEnabled() const { return false; }
+    virtual QStringList favorites() const { return QStringList(); }
+    virtual void setFavorites(const QStringList &) {}
+    // After a row has written a new value.
+    virtual void propertyChanged(PropertyValue *value);
+
+    static bool matchesFilter(const PropertyValue *value, const QString &filter);
+
+signals:
+    void selectionChangedTo(Q3ListViewItem *item);
+
+public slots:
+    void itemPressed(Q3ListViewItem *item, const QPoint &point, int column);
+    void itemDoubleClicked(Q3ListViewItem *item, const QPoint &point, int column);
+    void saveGroupSettings();
+    void toggleFavorite();
+    void copyPropertyValue();
+    void copyPropertyName();
+    void copyPropertySaveName();
 
 private:
-    bool m_compactHeadings = false;
+    void initialise();
+    PropertyValue *currentProjectValue() const;
+
+    std::unique_ptr<PropertyListViewDynamicTip> m_tip;
+    QMap<const PropertyClass *, PropertyListViewItem *> m_itemsByClass;
+    bool m_populated = false;
+    bool m_compactHeadings = true;
+    bool m_showModified = true;
 };
+
+// The text of the name path of a property: page, group and title joined with " > ".
+QString propertyNamePath(const PropertyClass *propertyClass);

@@ -1,5 +1,8 @@
 #include "widgets/SpecialListItems.h"
 
+#include "base/VendorLogos.h"
+#include "widgets/PaletteNames.h"
+
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/Edit.h"
@@ -9,6 +12,8 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
+
+#include <map>
 
 TitleItemWithButtons::TitleItemWithButtons(Q3ListView *view)
     : AtriumListViewItem(view, lastTopLevelItem(view))
@@ -231,6 +236,39 @@ CompanyLogoListViewItem::CompanyLogoListViewItem(Q3ListView *view, Q3ListViewIte
     , m_logo(logo)
     , m_noSeparator(noSeparator)
 {
+}
+
+namespace {
+// Node-based, so the pixmaps never move while rows point at them.
+std::map<QString, QPixmap> &companyLogoCache()
+{
+    static std::map<QString, QPixmap> cache;
+    return cache;
+}
+} // namespace
+
+CompanyLogoListViewItem::CompanyLogoListViewItem(Q3ListView *view, Q3ListViewItem *after, const QString &text)
+    : AtriumListViewItem(view, after, text)
+{
+    std::map<QString, QPixmap> &cache = companyLogoCache();
+    auto found = cache.find(text);
+    if (found == cache.end()) {
+        QPixmap made;
+        int length = 0;
+        const unsigned char *png = vendorLogo(text.toLower(), &length);
+        if (!png || length <= 0 || !made.loadFromData(png, uint(length), "PNG"))
+            made = badgePixmap(PaletteColor(3875), text, view->font(), 20, 15, 7);
+        found = cache.emplace(text, made).first;
+    }
+    m_logo = &found->second;
+}
+
+void CompanyLogoListViewItem::setLeading(bool leading)
+{
+    if (m_noSeparator == leading)
+        return;
+    m_noSeparator = leading;
+    setup();
 }
 
 void CompanyLogoListViewItem::setup()

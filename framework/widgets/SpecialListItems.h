@@ -92,6 +92,13 @@ class CompanyLogoListViewItem : public AtriumListViewItem
 {
 public:
     CompanyLogoListViewItem(Q3ListView *view, Q3ListViewItem *after, const QPixmap *logo, bool noSeparator);
+    // A heading of that text with the maker's logo, or a badge of the text; one pixmap per
+    // text for the whole program, shared by every list.
+    CompanyLogoListViewItem(Q3ListView *view, Q3ListViewItem *after, const QString &text);
+
+    // The leading heading (the first visible one) has no separator above it.
+    void setLeading(bool leading);
+    bool isLeading() const { return m_noSeparator; }
 
     void setup() override;
     const QPixmap *pixmap(int column) const override;

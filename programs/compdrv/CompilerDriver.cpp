@@ -7,6 +7,7 @@
 #include "base/Directories.h"
 #include "build/Idler.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 #include "properties/SystemMacros.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString common = QStringLiteral("Common");
+const QString &common = ProjectKeys::commonConfiguration;
 const char templatesFile[] =
     "$(AtriumDir)/targets/$(PROJECT_TEMPLATE_FILE:project_templates).xml;$(PackagesDir)/*/XML/project_templates.xml";
 

@@ -3,6 +3,7 @@
 #include "base/CommandLineDiagnostics.h"
 #include "base/ProductIdentity.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectKeys.h"
 #include "project/ProjectTemplates.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString common = QStringLiteral("Common");
+const QString &common = ProjectKeys::commonConfiguration;
 
 struct Fixed
 {

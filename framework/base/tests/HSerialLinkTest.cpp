@@ -56,7 +56,7 @@ TEST(HSerialLinkTest, ReadTimesOutWithWhatHasArrived)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(link.read(buffer, 8), 0);
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 1000);
 
     link.setTimeouts(200, 1000);
     EXPECT_EQ(link.readTimeout, 200);

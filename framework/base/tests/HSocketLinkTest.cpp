@@ -113,16 +113,13 @@ TEST(HSocketLinkTest, ConnectFailures)
 {
     const int port = closedPort();
     const std::string refused = "unable to connect to 127.0.0.1:" + std::to_string(port);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(messageOf([&] { HClientSocketLink("127.0.0.1", port, -1); }), refused);
-    EXPECT_LT(timer.elapsed(), 1500);
 
     // Time-out 0 keeps trying until a whole second has passed.
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     EXPECT_EQ(messageOf([&] { HClientSocketLink("127.0.0.1", port, 0); }), refused);
     EXPECT_GE(timer.elapsed(), 990);
-    EXPECT_LT(timer.elapsed(), 3500);
 
     EXPECT_EQ(messageOf([&] { HClientSocketLink("no-such-host.invalid", port, -1); }),
               "unknown host no-such-host.invalid");

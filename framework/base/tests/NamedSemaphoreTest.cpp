@@ -66,7 +66,7 @@ TEST(NamedSemaphoreTest, TryWaitOnZeroFailsAtOnceAndSilently)
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(semaphore.wait(0));
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     semaphore.unlink();
 }

@@ -73,6 +73,32 @@ bool processEnds(pid_t pid)
     return false;
 }
 
+// Starts a shell that leaves a grandchild sleeping and reports its id; the grandchild's id, or 0
+// when the start or the report failed.
+pid_t startWithSleepingGrandchild(LineProcess &process)
+{
+    QList<QByteArray> arguments = shell("sleep 60 & echo $!; wait");
+    if (process.start(arguments, false, nullptr, true) != 0)
+        return 0;
+    int status = -2;
+    QElapsedTimer timer;
+    timer.start();
+    while (process.out.empty() && timer.elapsed() < 10000) {
+        if (!process.pollOutput(status))
+            return 0;
+    }
+    return process.out.size() == 1 ? pid_t(std::stoi(process.out[0])) : 0;
+}
+
+// Expects the process to end, and ends it by force when it does not, so no test leaves it behind.
+void expectEnds(pid_t pid)
+{
+    const bool ended = processEnds(pid);
+    EXPECT_TRUE(ended);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+}
+
 // The test helper run in a new session on a pseudo-terminal of its own, as from a shell: the
 // helper's group is the terminal's foreground group.
 class TerminalRun
@@ -444,27 +470,15 @@ TEST(ProcessTest, WorkingDirectoryIsTheChildsCurrentDirectory)
 TEST(ProcessTest, KillReachesTheChildsOwnChildren)
 {
     LineProcess process;
-    // The shell starts a grandchild and reports its id; the kill must end both.
-    QList<QByteArray> arguments = shell("sleep 60 & echo $!; wait");
-    ASSERT_EQ(process.start(arguments, false, nullptr, true), 0);
-    int status = -2;
-    QElapsedTimer timer;
-    timer.start();
-    while (process.out.empty() && timer.elapsed() < 10000)
-        ASSERT_TRUE(process.pollOutput(status));
-    ASSERT_EQ(process.out.size(), 1u);
-    const pid_t grandchild = std::stoi(process.out[0]);
+    // The kill must end the grandchild too.
+    const pid_t grandchild = startWithSleepingGrandchild(process);
     ASSERT_GT(grandchild, 0);
     ASSERT_EQ(::getpgid(grandchild), process.processId());
 
     process.kill();
     EXPECT_EQ(pollToEnd(process), -1);
     EXPECT_FALSE(process.isRunning());
-
-    const bool ended = processEnds(grandchild);
-    EXPECT_TRUE(ended);
-    if (!ended)
-        ::kill(grandchild, SIGKILL);
+    expectEnds(grandchild);
 }
 
 TEST(ProcessTest, CapturedChildReadsNothingRatherThanTheTerminal)
@@ -537,16 +551,9 @@ TEST(ProcessTest, RunningChildIsKilledAndReapedWhenItsObjectGoesOrStartsAgain)
         pid_t grandchild = 0;
         {
             LineProcess process;
-            QList<QByteArray> arguments = shell("sleep 60 & echo $!; wait");
-            ASSERT_EQ(process.start(arguments, false, nullptr, true), 0);
-            int status = -2;
-            QElapsedTimer timer;
-            timer.start();
-            while (process.out.empty() && timer.elapsed() < 10000)
-                ASSERT_TRUE(process.pollOutput(status));
-            ASSERT_EQ(process.out.size(), 1u);
+            grandchild = startWithSleepingGrandchild(process);
+            ASSERT_GT(grandchild, 0);
             child = process.processId();
-            grandchild = std::stoi(process.out[0]);
             if (startAgain) {
                 QList<QByteArray> next = shell("echo next");
                 process.out.clear();
@@ -557,10 +564,7 @@ TEST(ProcessTest, RunningChildIsKilledAndReapedWhenItsObjectGoesOrStartsAgain)
         // Reaped: the id is no longer a child of ours.
         EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
-        const bool ended = processEnds(grandchild);
-        EXPECT_TRUE(ended);
-        if (!ended)
-            ::kill(grandchild, SIGKILL);
+        expectEnds(grandchild);
     }
 }
 

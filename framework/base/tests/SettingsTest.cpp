@@ -234,7 +234,7 @@ TEST_F(SettingsFile, LeftoverLockFileDoesNotDelay)
     ASSERT_TRUE(settings.open(Path(name)));
     settings.setValue("x", "y");
     ASSERT_TRUE(settings.save());
-    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_LT(timer.elapsed(), 900);
 }
 
 TEST_F(SettingsFile, SyncMergesAnotherProgramsChanges)

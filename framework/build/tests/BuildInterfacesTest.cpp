@@ -59,6 +59,18 @@ QStringList tool(std::initializer_list<const char *> words)
     return list;
 }
 
+// Steps the thread to its end, sleeping while its builder's command runs; answers how often it slept.
+int stepToEnd(BuildThread &thread, Builder &builder, Idler &idler)
+{
+    Builder *busy[] = {&builder};
+    int waits = 0;
+    while (!thread.step()) {
+        idler.waitForBuilders(1, busy);
+        ++waits;
+    }
+    return waits;
+}
+
 class BuildInterfacesTest : public BuildTestFixture
 {
 };
@@ -181,12 +193,7 @@ TEST_F(BuildInterfacesTest, ThreadReplaysCommandsOneAtATimeWithMessagesAtOnce)
     EXPECT_TRUE(thread.didWork());
     EXPECT_EQ(builder.log, QStringList{QStringLiteral("warning said while recording")});
 
-    int polls = 0;
-    while (!thread.step()) {
-        Builder *busy[] = {&builder};
-        idler.waitForBuilders(1, busy);
-        ++polls;
-    }
+    const int polls = stepToEnd(thread, builder, idler);
     EXPECT_EQ(builder.commands, 3);
     EXPECT_EQ(builder.overlaps, 0);
     EXPECT_GE(polls, 3);
@@ -227,13 +234,9 @@ TEST_F(BuildInterfacesTest, FailureElsewhereWindsUpAThreadAtItsNextFinishedComma
     second.start();
     EXPECT_FALSE(first.step());
     EXPECT_FALSE(second.step());
-    Builder *busy[] = {&failing};
-    while (!first.step())
-        idler.waitForBuilders(1, busy);
+    stepToEnd(first, failing, idler);
     EXPECT_TRUE(system->buildFailed());
-    Builder *otherBusy[] = {&other};
-    while (!second.step())
-        idler.waitForBuilders(1, otherBusy);
+    stepToEnd(second, other, idler);
     EXPECT_TRUE(exists(QStringLiteral("first")));
     EXPECT_FALSE(exists(QStringLiteral("second")));
     EXPECT_EQ(linesOf(other, {QStringLiteral("group"), QStringLiteral("end")}), QStringList{QStringLiteral("group group")});
@@ -255,9 +258,7 @@ TEST_F(BuildInterfacesTest, CancelStopsAThreadAfterItsRunningCommand)
     thread.start();
     EXPECT_FALSE(thread.step());
     system->setBuildCancelled(true);
-    Builder *busy[] = {&builder};
-    while (!thread.step())
-        idler.waitForBuilders(1, busy);
+    stepToEnd(thread, builder, idler);
     EXPECT_EQ(builder.commands, 1);
     EXPECT_FALSE(exists(QStringLiteral("second")));
 }
@@ -308,9 +309,7 @@ TEST_F(BuildInterfacesTest, RecordedStepsForgetANodeThatIsRemoved)
     EXPECT_FALSE(thread.step());
     system->removeChild(app, file);
     delete file;
-    Builder *busy[] = {&builder};
-    while (!thread.step())
-        idler.waitForBuilders(1, busy);
+    stepToEnd(thread, builder, idler);
     EXPECT_EQ(builder.groupNodes, (QList<ProjectElement *>{nullptr, app}));
     EXPECT_EQ(idler.endedNodes, QList<ProjectElement *>{nullptr});
 }

@@ -5,6 +5,7 @@
 
 #include "project/ProjectElement.h"
 #include "properties/PropertyClassList.h"
+#include "testsupport/QStringPrinter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,12 +17,7 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
+// Readable failure messages; lists a line an item.
 inline void PrintTo(const QStringList &list, std::ostream *out)
 {
     *out << "{";

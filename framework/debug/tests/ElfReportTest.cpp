@@ -3,6 +3,7 @@
 #include "debug/ElfSection.h"
 
 #include "testsupport/ElfImageBuilder.h"
+#include "testsupport/QStringPrinter.h"
 #include "ElfToolchainFiles.h"
 
 #include <QRegularExpression>
@@ -11,12 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

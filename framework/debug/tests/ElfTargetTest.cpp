@@ -2,6 +2,7 @@
 
 #include "base/HException.h"
 #include "debug/ELFSymbolInformation.h"
+#include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfLoadFileFactory.h"
 #include "debug/ElfDwarfObjectFileInterface.h"
 #include "debug/ElfFile.h"
@@ -108,7 +109,8 @@ TEST_F(ElfTargetTest, ElfFilesAreRecognisedByContent)
     QFile::copy(elf, at(QStringLiteral("named.bin")));
     write(QStringLiteral("empty.bin"), QByteArray());
     write(QStringLiteral("short.hex"), QByteArray("\x7F" "ELF", 4));
-    ElfDwarfLoadFileFactory factory(QStringLiteral("*.elf"));
+    ElfDwarfFiles files;
+    ElfDwarfLoadFileFactory factory(&files, QStringLiteral("*.elf"));
     EXPECT_STREQ(factory.formatForFileName(at(QStringLiteral("named.bin")).toLocal8Bit().constData()), "elf");
     EXPECT_STREQ(factory.formatForFileName(at(QStringLiteral("empty.bin")).toLocal8Bit().constData()), "bin");
     EXPECT_STREQ(factory.formatForFileName(at(QStringLiteral("short.hex")).toLocal8Bit().constData()), "ihex");
@@ -132,7 +134,8 @@ TEST_F(ElfTargetTest, ElfDownloadPutsEachSectionAtItsLoadAddress)
     class Owner : public ProjectLoadFileList
     {
     public:
-        ElfDwarfLoadFileFactory factory{QStringLiteral("*.elf")};
+        ElfDwarfFiles files;
+        ElfDwarfLoadFileFactory factory{&files, QStringLiteral("*.elf")};
         bool askLoadAddress(std::uint32_t &) override { return false; }
         LoadFileFactory *loadFileFactory() override { return &factory; }
     } owner;

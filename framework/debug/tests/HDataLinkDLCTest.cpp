@@ -20,9 +20,26 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// An in-memory link whose reads take what the far side queued in m_replies.
+class ReplyingLink : public HDataLink
+{
+public:
+    int read(void *buffer, int count) override
+    {
+        const int given = std::min(count, int(m_replies.size()));
+        if (given > 0)
+            std::memcpy(buffer, m_replies.data(), std::size_t(given));
+        m_replies.erase(m_replies.begin(), m_replies.begin() + given);
+        return given;
+    }
+
+protected:
+    Bytes m_replies;
+};
+
 // A resident stub with a sparse memory behind an in-memory link: requests are answered as
 // the stub would, and every complete request is kept.
-class FakeStub : public HDataLink
+class FakeStub : public ReplyingLink
 {
 public:
     int write(const void *buffer, int count) override
@@ -32,14 +49,6 @@ public:
         m_pending.insert(m_pending.end(), bytes, bytes + taken);
         serve();
         return taken;
-    }
-    int read(void *buffer, int count) override
-    {
-        const int given = std::min(count, int(m_replies.size()));
-        if (given > 0)
-            std::memcpy(buffer, m_replies.data(), std::size_t(given));
-        m_replies.erase(m_replies.begin(), m_replies.begin() + given);
-        return given;
     }
 
     std::uint8_t byteAt(std::uint32_t address) const
@@ -141,7 +150,6 @@ private:
     }
 
     Bytes m_pending;
-    Bytes m_replies;
 };
 
 Bytes request(std::initializer_list<std::uint8_t> head, std::initializer_list<std::uint32_t> words,
@@ -404,7 +412,7 @@ TEST(HDataLinkDLCTest, MissingSymbolsFailBeforeAnythingIsSent)
 namespace {
 
 // A loader that answers connect and the information request.
-class InformationLoader : public HDataLink
+class InformationLoader : public ReplyingLink
 {
 public:
     int write(const void *buffer, int count) override
@@ -421,17 +429,6 @@ public:
         }
         return count;
     }
-    int read(void *buffer, int count) override
-    {
-        const int given = std::min(count, int(m_replies.size()));
-        if (given > 0)
-            std::memcpy(buffer, m_replies.data(), std::size_t(given));
-        m_replies.erase(m_replies.begin(), m_replies.begin() + given);
-        return given;
-    }
-
-private:
-    Bytes m_replies;
 };
 
 class InformationTarget : public LoaderTargetInterface

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TraceLog.h"
+#include "testsupport/QStringPrinter.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,14 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <ostream>
 #include <string>
-
-// Failure messages show texts rather than their bytes.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline QStringList textList(std::initializer_list<const char *> items)
 {

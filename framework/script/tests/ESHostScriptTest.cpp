@@ -284,15 +284,15 @@ public:
     void evaluate(const QString &expression, VariableListBuilder &builder) override
     {
         if (expression == QLatin1String("s")) {
-            builder.beginStruct(QStringLiteral("s"));
-            builder.addValue(QStringLiteral("a"), QStringLiteral("int"), ExpressionValue(int64_t(5), 4));
-            builder.addValue(QStringLiteral("b"), QStringLiteral("char"), ExpressionValue(QStringLiteral("hey"), 4));
-            builder.endStruct();
+            builder.beginStruct(QStringLiteral("s"), QString(), ExpressionValue(), QString(), QString(), 0);
+            builder.addValue(QStringLiteral("a"), QString(), ExpressionValue(int64_t(5), 4), QStringLiteral("int"), QString());
+            builder.addValue(QStringLiteral("b"), QString(), ExpressionValue(QStringLiteral("hey"), 4), QStringLiteral("char"), QString());
+            builder.endStruct(nullptr);
         } else if (expression == QLatin1String("arr")) {
-            builder.beginArray(QStringLiteral("arr"));
+            builder.beginArray(QStringLiteral("arr"), QString(), ExpressionValue(), QString(), QString(), 0);
             for (int i = 0; i < 3; ++i)
-                builder.addValue(QString(), QStringLiteral("int"), ExpressionValue(int64_t(i * 10), 4));
-            builder.endArray();
+                builder.addValue(QString(), QString(), ExpressionValue(int64_t(i * 10), 4), QStringLiteral("int"), QString());
+            builder.endArray(nullptr);
         } else {
             throw ParserException(QStringLiteral("unknown name"));
         }
@@ -340,27 +340,29 @@ TEST_F(DebugScriptTest, EvaluateAndGetfunctionWorkTheRestIsNotSupported)
 TEST(QVariantBuilderTest, StructuresBecomeMapsAndArraysLists)
 {
     QVariantBuilder builder;
-    builder.beginStruct(QString());
-    builder.addValue(QStringLiteral("a"), QStringLiteral("int"), ExpressionValue(int64_t(1), 8));
-    builder.beginStruct(QStringLiteral("s"));
-    builder.addValue(QStringLiteral("b"), QStringLiteral("bool"), ExpressionValue(true));
-    builder.endStruct();
-    builder.beginArray(QStringLiteral("v"));
-    builder.addValue(QString(), QStringLiteral("int"), ExpressionValue(int64_t(1), 4));
-    builder.addValue(QString(), QStringLiteral("int"), ExpressionValue(int64_t(2), 4));
-    builder.endArray();
-    builder.endStruct();
+    builder.beginStruct(QString(), QString(), ExpressionValue(), QString(), QString(), 0);
+    builder.addValue(QStringLiteral("a"), QString(), ExpressionValue(int64_t(1), 8), QStringLiteral("int"), QString());
+    builder.beginStruct(QStringLiteral("s"), QString(), ExpressionValue(), QString(), QString(), 0);
+    builder.addValue(QStringLiteral("b"), QString(), ExpressionValue(true), QStringLiteral("bool"), QString());
+    builder.endStruct(nullptr);
+    builder.beginArray(QStringLiteral("v"), QString(), ExpressionValue(), QString(), QString(), 0);
+    builder.addValue(QString(), QString(), ExpressionValue(int64_t(1), 4), QStringLiteral("int"), QString());
+    builder.addValue(QString(), QString(), ExpressionValue(int64_t(2), 4), QStringLiteral("int"), QString());
+    builder.endArray(nullptr);
+    builder.endStruct(nullptr);
     const QVariantMap root = builder.result().toMap();
     EXPECT_EQ(root.value(QStringLiteral("a")).toLongLong(), 1);
     EXPECT_EQ(root.value(QStringLiteral("s")).toMap().value(QStringLiteral("b")).toBool(), true);
     EXPECT_EQ(root.value(QStringLiteral("v")).toList(), (QVariantList{qlonglong(1), qlonglong(2)}));
-    EXPECT_EQ(builder.arrayMode(QString(), QStringLiteral("const char"), 4), 3);
-    EXPECT_EQ(builder.arrayMode(QString(), QStringLiteral("int"), 4), 2);
-    EXPECT_EQ(builder.pointerMode(QString(), QStringLiteral("char"), true), 3);
-    EXPECT_EQ(builder.pointerMode(QString(), QStringLiteral("char"), false), 0);
+    int count = 4;
+    EXPECT_EQ(builder.limitArrayElements(QString(), QStringLiteral("const char"), count), 3);
+    EXPECT_EQ(builder.limitArrayElements(QString(), QStringLiteral("int"), count), 2);
+    EXPECT_EQ(builder.pointerDisplayMode(QString(), QStringLiteral("char"), 0x1000, count), 3);
+    EXPECT_EQ(builder.pointerDisplayMode(QString(), QStringLiteral("char"), 0, count), 0);
+    EXPECT_EQ(count, 4);
 
     QVariantBuilder scalar;
-    scalar.addValue(QStringLiteral("x"), QStringLiteral("double"), ExpressionValue(2.5, 8));
+    scalar.addValue(QStringLiteral("x"), QString(), ExpressionValue(2.5, 8), QStringLiteral("double"), QString());
     EXPECT_EQ(scalar.result().toDouble(), 2.5);
 }
 

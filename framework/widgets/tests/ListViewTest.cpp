@@ -79,6 +79,7 @@ TEST_F(ListViewTest, SuspendedSortingComesBackAfterTheLastResume)
 TEST_F(ListViewTest, PropertyGroupsAreFoundOnceAndSortedFirst)
 {
     PropertyListView properties;
+    properties.setCompactHeadings(false);
     properties.addColumn(QStringLiteral("Property"));
     for (const char *name : {"Build", "(Build Macro Values)", "(Information)", "(Favorites)", "Build"})
         findOrCreatePropertyGroup(&properties, QString::fromLatin1(name));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/HException.h"
-#include "debug/ElfLoadFile.h"
+#include "debug/ElfDwarfFile.h"
 #include "debug/LoadFileSectionInterface.h"
 
 #include <QString>
@@ -28,7 +28,8 @@ struct ElfImage
     {
         ElfImage image;
         try {
-            ElfLoadFile file(QString::fromStdString(path));
+            ElfDwarfFile file{Path(QString::fromStdString(path))};
+            file.load(false, 0, false, false, true);
             LoadFileSections &sections = file.sections();
             for (int i = 0; i < sections.count(); ++i) {
                 const LoadFileSectionInterface *section = sections.at(i);

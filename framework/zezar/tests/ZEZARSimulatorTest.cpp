@@ -1,7 +1,7 @@
 #include "RiscvToolchain.h"
 #include "SemihostingHost.h"
 
-#include "debug/ElfLoadFile.h"
+#include "debug/ElfDwarfFile.h"
 #include "debug/ProjectTargetInterfaceHelperFunctions.h"
 #include "properties/PropertyClass.h"
 #include "zezar/MemoryRegion.h"
@@ -298,7 +298,8 @@ TEST_F(ZEZARSimulatorPrograms, PicolibcProgramThroughTheTargetInterface)
     ASSERT_TRUE(riscv::build(riscv::picolibcOptions("rv32imafdc", "ilp32d") + QStringList{"-O2"}, {source}, elf));
     connect("FLASH RX 0x80000000 0x200000;RAM RWX 0x80200000 0x200000;CLINT RW 0x02000000 0x10000");
     // The debug start's road: erase, download and verify the load file through the interface.
-    ElfLoadFile file(elf);
+    ElfDwarfFile file{Path(elf)};
+    file.load(false, 0, false, false, true);
     simulator->eraseLoadFile(&file, elf, false, false);
     simulator->download(&file, elf, false, false);
     ASSERT_TRUE(simulator->verify(&file, elf, false, false));

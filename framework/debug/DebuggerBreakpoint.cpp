@@ -1,0 +1,3 @@
+#include "debug/DebuggerBreakpoint.h"
+
+DebuggerBreakpoint::~DebuggerBreakpoint() = default;

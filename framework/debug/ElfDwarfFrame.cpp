@@ -1,0 +1,3 @@
+#include "debug/ElfDwarfFrame.h"
+
+ElfDwarfFrame::~ElfDwarfFrame() = default;

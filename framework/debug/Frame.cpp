@@ -1,0 +1,3 @@
+#include "debug/Frame.h"
+
+Frame::~Frame() = default;

@@ -1,0 +1,3 @@
+#include "debug/GDBDebugger.h"
+
+GDBDebugger::~GDBDebugger() = default;
