@@ -10,6 +10,9 @@
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
+#include "widgets/AtriumToolButton.h"
+#include "widgets/EmbeddedImages.h"
+#include "widgets/SpecialListItems.h"
 #include "widgets/FileSelectorComboBox.h"
 #include "widgets/FontDialog.h"
 #include "widgets/TargetSelectionWidget.h"
@@ -455,6 +458,145 @@ bool ProjectDependencyEditor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return CheckListEditor::eventFilter(watched, event);
+}
+
+namespace {
+
+const QString commonConfigurationName = QStringLiteral("Common");
+
+QPixmap configurationIcon()
+{
+    return embeddedIcon(EmbeddedImage::Device).pixmap(16, 16);
+}
+
+AtriumListViewItem *addConfigurationRow(TitleItemWithButtons *heading, Q3ListViewItem *after, const QString &text,
+                                        bool enabled)
+{
+    auto *row = new AtriumListViewItem(heading, after, text);
+    row->setIcon(configurationIcon());
+    if (!enabled) {
+        row->setEnabled(false);
+        row->setSelectable(false);
+    }
+    return row;
+}
+
+Q3ListViewItem *lastChild(Q3ListViewItem *parent)
+{
+    Q3ListViewItem *last = nullptr;
+    for (Q3ListViewItem *child = parent->firstChild(); child; child = child->nextSibling())
+        last = child;
+    return last;
+}
+
+TitleItemWithButtons *addHeading(AtriumListView *list, const QString &text, int sortGroup, const QString &addTip,
+                                 const QString &removeTip)
+{
+    auto *heading = new TitleItemWithButtons(list);
+    heading->setText(0, text);
+    heading->setSortGroup(sortGroup);
+    heading->setSelectable(false);
+    heading->button(0)->setToolTip(addTip);
+    heading->button(1)->setToolTip(removeTip);
+    return heading;
+}
+
+} // namespace
+
+void ConfigurationEditor::setConfigurations(const QStringList &publicNames, const QStringList &privateNames)
+{
+    m_publicNames = publicNames;
+    m_privateNames = privateNames;
+}
+
+void ConfigurationEditor::refresh()
+{
+    if (!m_list)
+        return;
+    // The headings belong to the list and go with it.
+    m_publicHeading = nullptr;
+    m_privateHeading = nullptr;
+    m_list->clear();
+    addSections();
+    if (Q3ListViewItem *selected = m_list->selectedItem())
+        m_list->setCurrentItem(selected);
+}
+
+void ConfigurationEditor::addSections()
+{
+    if (!m_list)
+        return;
+    m_publicHeading = addHeading(m_list, QStringLiteral("Public Configurations"), 0,
+                                 QStringLiteral("Add Public Configuration"),
+                                 QStringLiteral("Remove Public Configuration"));
+    connect(m_publicHeading->button(0), &QAbstractButton::clicked, this,
+            &ConfigurationEditor::createPublicConfiguration);
+    connect(m_publicHeading->button(1), &QAbstractButton::clicked, this, &ConfigurationEditor::removeConfiguration);
+    m_privateHeading = addHeading(m_list, QStringLiteral("Private Configurations"), 1,
+                                  QStringLiteral("Add Private Configuration"),
+                                  QStringLiteral("Remove Private Configuration"));
+    connect(m_privateHeading->button(0), &QAbstractButton::clicked, this,
+            &ConfigurationEditor::createPrivateConfiguration);
+    connect(m_privateHeading->button(1), &QAbstractButton::clicked, this, &ConfigurationEditor::removeConfiguration);
+
+    fillConfigurationSection(m_publicHeading, true);
+    if (m_publicHeading->childCount() == 0)
+        addConfigurationRow(m_publicHeading, nullptr, QStringLiteral("(None)"), false);
+    fillConfigurationSection(m_privateHeading, false);
+    if (m_privateHeading->childCount() == 0)
+        addConfigurationRow(m_privateHeading, nullptr, QStringLiteral("(None)"), false);
+}
+
+void ConfigurationEditor::fillConfigurationSection(TitleItemWithButtons *heading, bool isPublic)
+{
+    if (!heading)
+        return;
+    for (const QString &name : isPublic ? m_publicNames : m_privateNames)
+        if (name.compare(commonConfigurationName, Qt::CaseInsensitive) != 0)
+            addConfigurationRow(heading, lastChild(heading), name, true);
+    if (!isPublic)
+        addConfigurationRow(heading, lastChild(heading), commonConfigurationName, false);
+}
+
+void ConfigurationEditor::createConfiguration(bool isPublic)
+{
+    const QString base = QStringLiteral("New Configuration");
+    QString name = base;
+    for (int number = 2; m_publicNames.contains(name, Qt::CaseInsensitive)
+                         || m_privateNames.contains(name, Qt::CaseInsensitive); ++number)
+        name = QStringLiteral("%1 %2").arg(base).arg(number);
+    (isPublic ? m_publicNames : m_privateNames).append(name);
+    refresh();
+    for (Q3ListViewItem *row = (isPublic ? m_publicHeading : m_privateHeading)->firstChild(); row;
+         row = row->nextSibling()) {
+        if (row->text(0) == name) {
+            m_list->setSelected(row, true);
+            m_list->setCurrentItem(row);
+            break;
+        }
+    }
+}
+
+void ConfigurationEditor::createPublicConfiguration()
+{
+    createConfiguration(true);
+}
+
+void ConfigurationEditor::createPrivateConfiguration()
+{
+    createConfiguration(false);
+}
+
+void ConfigurationEditor::removeConfiguration()
+{
+    Q3ListViewItem *selected = m_list ? m_list->selectedItem() : nullptr;
+    // Headings and the disabled "(None)" and "Common" rows are not configurations to remove.
+    if (!selected || !selected->isEnabled() || !selected->parent())
+        return;
+    const QString name = selected->text(0);
+    QStringList &names = selected->parent() == m_publicHeading ? m_publicNames : m_privateNames;
+    names.removeAll(name);
+    refresh();
 }
 
 void ConfigurationEditor::renameConfiguration()

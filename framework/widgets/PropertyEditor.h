@@ -2,6 +2,8 @@
 
 #include "widgets/AtriumDialog.h"
 
+#include <QStringList>
+
 class AtriumListView;
 class FileSystemLocationSelectorComboBox;
 class Q3Accel;
@@ -16,6 +18,7 @@ class QPushButton;
 class QSpinBox;
 class PropertyValue;
 class TargetSelectionWidget;
+class TitleItemWithButtons;
 
 // The small modal dialog in which one property value is edited; each property type has its
 // subclass that builds the editing widget.
@@ -246,6 +249,8 @@ public:
     using CheckListEditor::CheckListEditor;
 };
 
+// The project's build configurations in a public and a private section, each under a heading
+// with add and remove buttons. The names are handed in until the project explorer supplies them.
 class ConfigurationEditor : public CheckListEditor
 {
     Q_OBJECT
@@ -253,8 +258,32 @@ class ConfigurationEditor : public CheckListEditor
 public:
     using CheckListEditor::CheckListEditor;
 
+    void setConfigurations(const QStringList &publicNames, const QStringList &privateNames);
+    QStringList publicConfigurations() const { return m_publicNames; }
+    QStringList privateConfigurations() const { return m_privateNames; }
+    TitleItemWithButtons *publicHeading() const { return m_publicHeading; }
+    TitleItemWithButtons *privateHeading() const { return m_privateHeading; }
+
+    // Clears the list, lays out the sections and makes the selected row the current one.
+    void refresh();
+    void addSections();
+    // One row per configuration of the section other than "Common"; the private section ends
+    // with a disabled "Common" row.
+    void fillConfigurationSection(TitleItemWithButtons *heading, bool isPublic);
+
 public slots:
+    void createPublicConfiguration();
+    void createPrivateConfiguration();
+    void removeConfiguration();
     void renameConfiguration();
+
+private:
+    void createConfiguration(bool isPublic);
+
+    QStringList m_publicNames;
+    QStringList m_privateNames;
+    TitleItemWithButtons *m_publicHeading = nullptr;
+    TitleItemWithButtons *m_privateHeading = nullptr;
 };
 
 // Opens the editor that suits the property's type; true with the new text when accepted.

@@ -1,0 +1,6 @@
+#include "packages/PackageSystem.h"
+
+PackageSystem::PackageSystem(QObject *parent)
+    : QObject(parent)
+{
+}

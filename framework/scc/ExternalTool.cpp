@@ -1,0 +1,6 @@
+#include "scc/ExternalTool.h"
+
+bool ExternalTool::appliesToContext() const
+{
+    return projectElement() != nullptr;
+}
