@@ -526,18 +526,21 @@ void ConfigurationEditor::addSections()
 {
     if (!m_list)
         return;
+    // Queued: the slots rebuild the list, which deletes the button that was clicked.
     m_publicHeading = addHeading(m_list, QStringLiteral("Public Configurations"), 0,
                                  QStringLiteral("Add Public Configuration"),
                                  QStringLiteral("Remove Public Configuration"));
     connect(m_publicHeading->button(0), &QAbstractButton::clicked, this,
-            &ConfigurationEditor::createPublicConfiguration);
-    connect(m_publicHeading->button(1), &QAbstractButton::clicked, this, &ConfigurationEditor::removeConfiguration);
+            &ConfigurationEditor::createPublicConfiguration, Qt::QueuedConnection);
+    connect(m_publicHeading->button(1), &QAbstractButton::clicked, this, &ConfigurationEditor::removeConfiguration,
+            Qt::QueuedConnection);
     m_privateHeading = addHeading(m_list, QStringLiteral("Private Configurations"), 1,
                                   QStringLiteral("Add Private Configuration"),
                                   QStringLiteral("Remove Private Configuration"));
     connect(m_privateHeading->button(0), &QAbstractButton::clicked, this,
-            &ConfigurationEditor::createPrivateConfiguration);
-    connect(m_privateHeading->button(1), &QAbstractButton::clicked, this, &ConfigurationEditor::removeConfiguration);
+            &ConfigurationEditor::createPrivateConfiguration, Qt::QueuedConnection);
+    connect(m_privateHeading->button(1), &QAbstractButton::clicked, this, &ConfigurationEditor::removeConfiguration,
+            Qt::QueuedConnection);
 
     fillConfigurationSection(m_publicHeading, true);
     if (m_publicHeading->childCount() == 0)

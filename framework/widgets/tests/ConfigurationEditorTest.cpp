@@ -4,6 +4,8 @@
 #include "widgets/PropertyEditor.h"
 #include "widgets/SpecialListItems.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,16 +80,19 @@ TEST_F(ConfigurationEditorFixture, BothRemoveButtonsRemoveTheSelectedConfigurati
     show({QStringLiteral("Debug"), QStringLiteral("Release")}, {QStringLiteral("Mine")});
     editor.listView()->setSelected(childNamed(editor.publicHeading(), QStringLiteral("Release")), true);
     editor.privateHeading()->button(1)->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor.publicConfigurations(), QStringList{QStringLiteral("Debug")});
     EXPECT_EQ(childTexts(editor.publicHeading()), QStringList{QStringLiteral("Debug")});
 
     editor.listView()->setSelected(childNamed(editor.privateHeading(), QStringLiteral("Mine")), true);
     editor.publicHeading()->button(1)->click();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(editor.privateConfigurations().isEmpty());
     EXPECT_EQ(childTexts(editor.privateHeading()), QStringList{QStringLiteral("Common")});
 
     // Nothing selected: nothing removed.
     editor.publicHeading()->button(1)->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor.publicConfigurations(), QStringList{QStringLiteral("Debug")});
 }
 
@@ -95,12 +100,14 @@ TEST_F(ConfigurationEditorFixture, AddButtonsAddASelectedConfigurationToTheirSec
 {
     show({}, {});
     editor.publicHeading()->button(0)->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor.publicConfigurations(), QStringList{QStringLiteral("New Configuration")});
     Q3ListViewItem *added = childNamed(editor.publicHeading(), QStringLiteral("New Configuration"));
     ASSERT_TRUE(added);
     EXPECT_EQ(editor.listView()->currentItem(), added);
 
     editor.privateHeading()->button(0)->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor.privateConfigurations(), QStringList{QStringLiteral("New Configuration 2")});
     EXPECT_EQ(childTexts(editor.privateHeading()),
               (QStringList{QStringLiteral("New Configuration 2"), QStringLiteral("Common")}));
