@@ -557,8 +557,9 @@ void ConfigurationEditor::fillConfigurationSection(TitleItemWithButtons *heading
     for (const QString &name : isPublic ? m_publicNames : m_privateNames)
         if (name.compare(commonConfigurationName, Qt::CaseInsensitive) != 0)
             addConfigurationRow(heading, lastChild(heading), name, true);
+    // The list sorts its rows; the sort group keeps "Common" last.
     if (!isPublic)
-        addConfigurationRow(heading, lastChild(heading), commonConfigurationName, false);
+        addConfigurationRow(heading, lastChild(heading), commonConfigurationName, false)->setSortGroup(1);
 }
 
 void ConfigurationEditor::createConfiguration(bool isPublic)
