@@ -1,0 +1,57 @@
+#pragma once
+
+#include "navigation/Bookmark.h"
+#include "shell/AtriumAction.h"
+
+#include <QString>
+
+class ProjectElement;
+class ProjectSystem;
+
+// A command of the Tools menu and the context menus. Its context is either a project node with a
+// configuration (from the project explorer) or a file position (from an editor or a list).
+class Tool : public AtriumAction
+{
+    Q_OBJECT
+
+public:
+    Tool(ProjectSystem *system, QObject *parent, const char *name);
+    ~Tool() override;
+
+    ProjectSystem *projectSystem() const { return m_system; }
+    ProjectElement *contextNode() const { return m_contextNode; }
+    const QString &configuration() const { return m_configuration; }
+    void setContext(ProjectElement *node, const QString &configuration);
+    const Bookmark &contextBookmark() const { return m_contextBookmark; }
+    void setContextBookmark(const Bookmark &bookmark) { m_contextBookmark = bookmark; }
+
+    virtual bool isApplicable();
+    virtual bool acceptsProjects() const { return true; }
+    virtual bool appliesToNode(ProjectElement *node);
+    virtual QString matchPattern() const { return QString(); }
+    virtual void performOnFile() {}
+    virtual void performOnNode(ProjectElement *) {}
+
+    // Runs the tool on every file below the node that the active configuration builds and the
+    // tool applies to, in document order.
+    void performOnSubtree(ProjectElement *node);
+    // The files below the node built in the tool's own configuration that the tool applies to.
+    int countApplicableFiles(ProjectElement *node);
+
+    // Whether any ";"-separated part of the pattern, as a case-sensitive wildcard, matches
+    // somewhere in the name; an empty pattern matches every name, one of only ";" none.
+    static bool nameMatchesPattern(const QString &name, const QString &pattern);
+    // The main window's build configuration; the tool's own one without a main window.
+    QString activeConfiguration() const;
+
+private:
+    bool includedFile(ProjectElement *node, const QString &configuration);
+
+    ProjectSystem *m_system = nullptr;
+    ProjectElement *m_contextNode = nullptr;
+    QString m_configuration;
+    Bookmark m_contextBookmark;
+};
+
+// The text in double quotes when it holds a space, else unchanged; inner quotes stay as they are.
+QString quoteArgument(const QString &text);
