@@ -1,7 +1,8 @@
 #!/bin/bash
 # The main job: set up, build, then build the RISC-V sample with qoBuild and run its program
-# with qoSim on the instruction-set simulator, whose semihosting carries the program's console
-# and exit status.
+# with qoSim on the instruction-set simulator (its semihosting carries the program's console and
+# exit status), then start the IDE on a private X server, take a screenshot of its first start
+# and quit it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -18,4 +19,7 @@ echo "== qoSim ${elf#$root/} =="
 status=0
 "$bin/qoSim" "$elf" || status=$?
 echo "== exit status $status =="
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+
+echo "== qoAtrium under Xvfb: first start, screenshot, quit =="
+bash "$root/scripts/screenshot.sh" "$root/build"

@@ -11,6 +11,7 @@ PACKAGES=(
     gcc-riscv64-unknown-elf binutils-riscv64-unknown-elf picolibc-riscv64-unknown-elf
     libxml2-utils socat python3 openssl
     nodejs duktape qemu-system-misc gdb-multiarch
+    xvfb x11-apps x11-utils imagemagick
 )
 
 missing=()

@@ -4,10 +4,12 @@
 #include "properties/PropertyValue.h"
 #include "shell/SessionOpenFile.h"
 #include "shell/WindowGroup.h"
+#include "widgets/TextIconLabel.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTextStream>
@@ -25,6 +27,7 @@ AtriumWindow::AtriumWindow(QWidget *parent)
 
 AtriumWindow::~AtriumWindow()
 {
+    m_destroying = true;
     if (atriumWindow() == this)
         setAtriumWindow(nullptr);
 }
@@ -101,8 +104,23 @@ void AtriumWindow::closeActiveMenu()
         popup->close();
 }
 
-void AtriumWindow::updateGUI(QWidget *)
+void AtriumWindow::updateGUI(QWidget *focus)
 {
+    if (QCoreApplication::closingDown() || !m_displayEnabled)
+        return;
+    if (!focus)
+        focus = QApplication::focusWidget();
+    if (QApplication::activePopupWidget() || (focus && focus == menuWidget()))
+        return;
+    if (focus && focus->window()->inherits("QDialog"))
+        return;
+    if (!m_caretPosition)
+        return;
+    // Without an editor the position and read-only displays say so; editors fill them in.
+    m_caretPosition->setIcon(0, QPixmap());
+    m_caretPosition->setItemText(0, QStringLiteral("(No editor)"));
+    if (m_readOnlyLabel)
+        m_readOnlyLabel->setText(QString());
 }
 
 void AtriumWindow::setFileSourceControlMenu(QMenu *menu)

@@ -3,15 +3,27 @@
 #include "base/Path.h"
 #include "widgets/IAtriumWindow.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
+class AtriumComboBox;
+class AtriumComboBoxQt4;
+class AtriumPopupMenu;
+class AtriumSplitter;
+class AtriumStatusBar;
 class CodeTemplateTarget;
+class FluentRibbon;
+class HistoryManager;
 class ProjectElement;
 class ProjectSystem;
+class QLabel;
 class QMenu;
+class QTimer;
 class SessionOpenFile;
+class TextIconLabel;
 class WindowGroup;
 
 // The IDE's main window. This layer holds what the command objects, the builder and the
@@ -92,6 +104,45 @@ public:
     // Takes the restored active project and build configuration into use.
     virtual void applySessionProperties();
 
+    // The whole frame of the IDE's window: action table, central skeleton, menus, tool-bar
+    // boxes, status bar and status timer. The product window runs it from its constructor;
+    // the plain layer above stays light for the windows that tests make.
+    void constructWindow();
+    // Menu bar and tool bars from the definition, then the commands' connections.
+    virtual void createActions();
+    void buildToolsAndToolbars();
+    // Applies the saved geometry and state and shows the window (start-up, once).
+    void restoreLayout();
+    static QRect defaultGeometry() { return QRect(50, 50, 650, 440); }
+    QRect normalGeometry() const { return m_normalGeometry; }
+
+    int state() const { return m_state; }
+    virtual void setState(int state);
+    bool displayEnabled() const { return m_displayEnabled; }
+    void setDisplayEnabled(bool enabled) { m_displayEnabled = enabled; }
+    QString variantCaption() const { return m_variantCaption; }
+    void setVariantCaption(const QString &caption) { m_variantCaption = caption; }
+    bool restartRequested() const { return m_restartRequested; }
+    bool quitRequested() const { return m_quitRequested; }
+    bool isClosing() const { return m_closing; }
+    bool operationCancelled() const { return m_operationCancelled; }
+    QString loadedSolutionPath() const { return m_loadedSolutionPath; }
+    // The recently opened solutions, newest first.
+    HistoryManager *projectHistory() const { return m_projectHistory; }
+
+    AtriumStatusBar *atriumStatusBar() const { return m_statusBar; }
+    TextIconLabel *caretPositionDisplay() const { return m_caretPosition; }
+    QLabel *insertModeLabel() const { return m_insertLabel; }
+    QLabel *readOnlyLabel() const { return m_readOnlyLabel; }
+    QLabel *clockLabel() const { return m_clockLabel; }
+    AtriumComboBoxQt4 *perspectiveComboBox() const { return m_perspectiveCombo; }
+    // The clock's text and date tip for a moment; the status timer shows them.
+    static QString clockText(const QTime &time);
+    static QString clockToolTip(const QDate &date);
+    // Whether a handed-over file of that extension opens in an editor.
+    static bool opensForEditing(const QString &extension);
+    virtual void installPackageFile(const QString &path);
+
 public slots:
     // Windows in a window group are shown, hidden and toggled there.
     virtual void showWindow(QWidget *window);
@@ -103,7 +154,35 @@ public slots:
     virtual void openTextFile(const Path &path, int state, const QString &codec, const QPixmap &icon,
                               WindowGroup *group);
     virtual void focusEdit(QWidget *editor);
-    virtual void setPerspective(const QString &name) { m_perspective = name; }
+    virtual void setPerspective(const QString &name);
+    void updateGUI();
+    void showMessage(const QString &text);
+    virtual void settingChanged(const QString &key);
+    virtual void saveSettings();
+    // A path handed over by a later start; an empty one only raises the window.
+    virtual void handleMessage(const QString &message);
+    virtual void openSolution(const QString &path);
+    void quit();
+    void quitAndRestart();
+    void cancelOperation() { m_operationCancelled = true; }
+    void helpHelpClicked();
+    void toggleStatusBar();
+    void showStatusBar();
+    void hideStatusBar();
+
+signals:
+    void message(const QString &text);
+    void onShow();
+    void solutionLoaded(const Path &path);
+    void onDebugRun();
+    void onDebugStop();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QString m_buildConfiguration;
@@ -115,6 +194,43 @@ private:
     QStringList m_sessionSettings;
     QString m_perspective;
     QPointer<QObject> m_fileVcsMenu;
+    void updateTitle();
+    void tickStatus();
+    AtriumSplitter *makeSplitter(const char *name, Qt::Orientation orientation, const QList<float> &ratios,
+                                 QWidget *parent);
+    void createStatusBarWidgets();
+    void createToolbarWidgets();
+    void applyStatusBarSettings(const QString &key);
+
+    bool m_frameBuilt = false;
+    bool m_displayEnabled = false;
+    bool m_restartRequested = false;
+    bool m_quitRequested = false;
+    bool m_closing = false;
+    bool m_destroying = false;
+    bool m_operationCancelled = false;
+    bool m_settingsConnected = false;
+    int m_state = 4;
+    int m_statusTimer = 0;
+    QRect m_normalGeometry;
+    QDate m_clockDate;
+    QString m_variantCaption;
+    QString m_loadedSolutionPath;
+    QTimer *m_updateTimer = nullptr;
+    HistoryManager *m_projectHistory = nullptr;
+    FluentRibbon *m_ribbon = nullptr;
+    AtriumStatusBar *m_statusBar = nullptr;
+    TextIconLabel *m_targetIndicator = nullptr;
+    TextIconLabel *m_buildStatus = nullptr;
+    TextIconLabel *m_errorCounts = nullptr;
+    TextIconLabel *m_caretPosition = nullptr;
+    QLabel *m_insertLabel = nullptr;
+    QLabel *m_readOnlyLabel = nullptr;
+    QLabel *m_clockLabel = nullptr;
+    AtriumComboBox *m_activeProjectCombo = nullptr;
+    AtriumComboBox *m_configurationCombo = nullptr;
+    AtriumComboBoxQt4 *m_perspectiveCombo = nullptr;
+    AtriumComboBoxQt4 *m_searchBox = nullptr;
     Path m_cachedFile;
     QStringList m_cachedLines;
 };

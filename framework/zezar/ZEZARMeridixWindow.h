@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/AtriumWindow.h"
+
+#include <QString>
+
+// The RISC-V product's main window: the full frame of the main window with the product's
+// project templates. The debugger-facing operations join it as the product layer grows.
+class ZEZARMeridixWindow : public AtriumWindow
+{
+    Q_OBJECT
+
+public:
+    explicit ZEZARMeridixWindow(const QString &templatesFile);
+    ~ZEZARMeridixWindow() override;
+
+    // The templates file as the command line or the start-up gave it, unexpanded.
+    QString templatesFile() const { return m_templatesFile; }
+
+private:
+    QString m_templatesFile;
+};
