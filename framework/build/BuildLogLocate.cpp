@@ -44,6 +44,7 @@ void BuildLog::locate(int index)
         return;
     const Entry &entry = m_results.at(index);
     if (entry.row) {
+        m_list->setCurrentItem(entry.row);
         m_list->setSelected(entry.row, true);
         m_list->ensureItemVisible(entry.row);
     }
