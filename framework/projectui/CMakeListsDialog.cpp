@@ -1,5 +1,7 @@
 #include "projectui/CMakeListsDialog.h"
 
+#include "projectui/LogoTitle.h"
+
 #include "properties/PropertyClassList.h"
 #include "widgets/AtriumFrame.h"
 #include "widgets/PaletteColor.h"
@@ -23,17 +25,7 @@ CMakeListsDialog::CMakeListsDialog(QWidget *parent, const QStringList &defines, 
 {
     setCaption(QStringLiteral("CMakeLists.txt Options"));
     setColoredTitle(QString(), PaletteColor(62));
-    if (QLabel *title = titleLabel()) {
-        // The logo is optional: without the file the header shows the text alone.
-        const QPixmap logo(PropertyClassList::expandMacros(QStringLiteral("$(AtriumDir)/html/images/rOREroruriLogo.png")));
-        if (!logo.isNull())
-            title->setPixmap(logo);
-        title->setFixedHeight(100);
-        QFont font = title->font();
-        font.setPixelSize(24);
-        title->setFont(font);
-        title->setText(QStringLiteral("Set Compiler Defines, Includes and Options"));
-    }
+    setLogoTitle(titleLabel(), QStringLiteral("Set Compiler Defines, Includes and Options"));
     auto *body = new QVBoxLayout(mainFrame());
     body->setContentsMargins(20, 20, 20, 20);
     body->setSpacing(0);

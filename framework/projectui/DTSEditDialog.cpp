@@ -1,5 +1,7 @@
 #include "projectui/DTSEditDialog.h"
 
+#include "projectui/LogoTitle.h"
+
 #include "properties/PropertyClassList.h"
 #include "widgets/AtriumFrame.h"
 #include "widgets/AtriumLineEdit.h"
@@ -66,16 +68,7 @@ DTSEditDialog::DTSEditDialog(QWidget *parent, const QString &deviceTree, const Q
 {
     setCaption(QStringLiteral("Device Tree"));
     setColoredTitle(QString(), PaletteColor(62));
-    if (QLabel *title = titleLabel()) {
-        const QPixmap logo(PropertyClassList::expandMacros(QStringLiteral("$(AtriumDir)/html/images/rOREroruriLogo.png")));
-        if (!logo.isNull())
-            title->setPixmap(logo);
-        title->setFixedHeight(100);
-        QFont font = title->font();
-        font.setPixelSize(24);
-        title->setFont(font);
-        title->setText(QStringLiteral("Edit Device Tree Properties"));
-    }
+    setLogoTitle(titleLabel(), QStringLiteral("Edit Device Tree Properties"));
     auto *body = new QVBoxLayout(mainFrame());
     body->setContentsMargins(20, 20, 20, 20);
     body->setSpacing(5);

@@ -1,5 +1,7 @@
 #include "shell/AtriumAction.h"
 
+#include "shell/LiveObjects.h"
+
 #include "shell/ActionIcon.h"
 #include "shell/FluentPanel.h"
 #include "shell/FluentToolButton.h"
@@ -300,11 +302,7 @@ void AtriumAction::setEnabled(bool enabled)
 
 QList<QToolButton *> AtriumAction::toolButtons() const
 {
-    QList<QToolButton *> alive;
-    for (const QPointer<QObject> &button : m_buttons)
-        if (auto *aliveButton = qobject_cast<QToolButton *>(button.data()))
-            alive.append(aliveButton);
-    return alive;
+    return liveObjects<QToolButton>(m_buttons);
 }
 
 void AtriumAction::updateButtons()

@@ -15,12 +15,7 @@ const QString historyKey = QStringLiteral("Environment/Debug Immediate Window/Co
 
 PropertyValue *historySetting()
 {
-    EnvironmentSettings *settings = EnvironmentSettings::instance();
-    if (!settings)
-        return nullptr;
-    if (PropertyValue *defined = settings->definedSetting(historyKey))
-        return defined;
-    return internalSetting(historyKey, PropertyClass::StringList, QString());
+    return consoleHistorySetting(historyKey);
 }
 } // namespace
 

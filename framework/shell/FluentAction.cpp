@@ -1,5 +1,7 @@
 #include "shell/FluentAction.h"
 
+#include "shell/LiveObjects.h"
+
 #include "shell/AtriumAction.h"
 #include "shell/FluentPanel.h"
 #include "widgets/qt3/Q3Accel.h"
@@ -119,11 +121,7 @@ void FluentAction::setEnabled(bool enabled)
 
 QList<QToolButton *> FluentAction::toolButtons() const
 {
-    QList<QToolButton *> alive;
-    for (const QPointer<QObject> &button : m_buttons)
-        if (auto *aliveButton = qobject_cast<QToolButton *>(button.data()))
-            alive.append(aliveButton);
-    return alive;
+    return liveObjects<QToolButton>(m_buttons);
 }
 
 void FluentAction::updateButtons()

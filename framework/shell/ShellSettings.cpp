@@ -30,3 +30,13 @@ EnvironmentPropertyValue *internalEnumeration(const QString &name, const QString
     return shellSetting(std::make_unique<PropertyClass>(name, PropertyClass::Enumeration, choices, internalText,
                                                         internalText, internalText, internalText, defaultValue, 0));
 }
+
+PropertyValue *consoleHistorySetting(const QString &name)
+{
+    EnvironmentSettings *settings = EnvironmentSettings::instance();
+    if (!settings)
+        return nullptr;
+    if (PropertyValue *defined = settings->definedSetting(name))
+        return defined;
+    return internalSetting(name, PropertyClass::StringList, QString());
+}

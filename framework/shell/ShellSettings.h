@@ -7,6 +7,7 @@
 
 class EnvironmentPropertyValue;
 class PropertyClass;
+class PropertyValue;
 
 // The settings that the docking shell makes as it goes (splitter sizes, perspectives, HUD
 // geometry): the program-wide registry's setting of the class's name, made on first request.
@@ -14,5 +15,7 @@ class PropertyClass;
 EnvironmentPropertyValue *shellSetting(std::unique_ptr<PropertyClass> propertyClass);
 // A setting whose page, group, title and description are "(Internal)".
 EnvironmentPropertyValue *internalSetting(const QString &name, int type, const QString &defaultValue);
+// A console's command history: the installed setting of that name, else an internal string list.
+PropertyValue *consoleHistorySetting(const QString &name);
 EnvironmentPropertyValue *internalEnumeration(const QString &name, const QStringList &choices,
                                               const QString &defaultValue);

@@ -1,5 +1,7 @@
 #include "shell/WindowGroup.h"
 
+#include "shell/LiveObjects.h"
+
 #include "base/Path.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
@@ -359,38 +361,22 @@ bool WindowGroup::isMember(QWidget *widget) const
 
 QList<QWidget *> WindowGroup::members() const
 {
-    QList<QWidget *> list;
-    for (const QPointer<QWidget> &widget : m_members)
-        if (widget)
-            list << widget;
-    return list;
+    return liveObjects<QWidget>(m_members);
 }
 
 QList<QWidget *> WindowGroup::shownWidgets() const
 {
-    QList<QWidget *> list;
-    for (const QPointer<QWidget> &widget : m_shown)
-        if (widget)
-            list << widget;
-    return list;
+    return liveObjects<QWidget>(m_shown);
 }
 
 QList<QWidget *> WindowGroup::editors() const
 {
-    QList<QWidget *> list;
-    for (const QPointer<QWidget> &widget : m_editors)
-        if (widget)
-            list << widget;
-    return list;
+    return liveObjects<QWidget>(m_editors);
 }
 
 QList<QWidget *> WindowGroup::recentlyUsed() const
 {
-    QList<QWidget *> list;
-    for (const QPointer<QWidget> &widget : m_recency)
-        if (widget)
-            list << widget;
-    return list;
+    return liveObjects<QWidget>(m_recency);
 }
 
 QList<QWidget *> WindowGroup::otherWidgets() const

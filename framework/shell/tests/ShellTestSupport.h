@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TraceLog.h"
+#include "testsupport/CapturedTrace.h"
 #include "shell/GUIBuilder.h"
 #include "testsupport/QStringPrinter.h"
 
@@ -12,35 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-// Trace lines written while it lives, with the given trace flags in force.
-class CapturedTrace
-{
-public:
-    explicit CapturedTrace(quint32 mask)
-        : m_savedMask(traceMask)
-    {
-        traceMask = mask;
-        ::testing::internal::CaptureStdout();
-    }
-    CapturedTrace(const CapturedTrace &) = delete;
-    CapturedTrace &operator=(const CapturedTrace &) = delete;
-    ~CapturedTrace()
-    {
-        if (!m_finished)
-            finish();
-    }
-    std::string finish()
-    {
-        m_finished = true;
-        traceMask = m_savedMask;
-        return ::testing::internal::GetCapturedStdout();
-    }
-
-private:
-    quint32 m_savedMask = 0;
-    bool m_finished = false;
-};
 
 // A published builder for one test; the previous one comes back afterwards.
 class BuilderScope
