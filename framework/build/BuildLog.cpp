@@ -79,10 +79,10 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
         m_transcript = m_ownedTranscript.get();
     }
     addWidget(m_transcript->widget());
-    connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this, [this](Q3ListViewItem *item) {
-        if (auto *row = dynamic_cast<BuildLogItem *>(item); row && !row->bookmark().isNull())
-            emit locateBookmark(row->bookmark());
-    });
+    connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this, &BuildLog::taskDoubleClicked);
+    connect(m_list, &Q3ListView::returnPressed, this, &BuildLog::taskDoubleClicked);
+    connect(m_list, &Q3ListView::mouseButtonPressed, this, &BuildLog::taskMouseButtonPressed);
+    connect(m_list, &Q3ListView::contextMenuRequested, this, &BuildLog::taskContextMenuRequested);
     setCurrentIndex(0);
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 
 class AtriumListView;
+class AtriumPopupMenu;
+class Q3ListViewItem;
 class BuildLogItem;
 class DiagnosticParser;
 class FileLineTracker;
@@ -47,6 +49,18 @@ public:
     bool isBusy() const { return m_busy; }
     int currentView() const { return m_view; }
     bool messagesAtLine(const Path &file, int line, QString &text) const;
+    // The main build log reports "errors" where other logs report "tags".
+    void setMainBuildLog(bool main) { m_mainBuildLog = main; }
+    bool isMainBuildLog() const { return m_mainBuildLog; }
+
+    // Makes the entry current and sends its position, mapped through later edits of its file.
+    void locate(int index);
+    // The next (previous) entry from the index with the level and a display name, falling back
+    // level by level; -1 when none.
+    int findNextOfLevel(int level, int index) const;
+    int findPreviousOfLevel(int level, int index) const;
+    // Sends the row's own position and makes its entry current.
+    void activateRow(BuildLogItem *row);
 
 public slots:
     BuildLogItem *beginGroup(const QString &text, int flags, int buildIndex);
@@ -88,6 +102,13 @@ public slots:
     void setPixmap(BuildLogItem *row, const QPixmap &pixmap);
     void fileLinesChanged(const Path &file, int line, int delta);
     void showView(int view);
+    void locateNext();
+    void locatePrevious();
+    void copy();
+    void copyAll();
+    void taskDoubleClicked(Q3ListViewItem *item);
+    void taskMouseButtonPressed(int button, Q3ListViewItem *item, const QPoint &globalPos, int column);
+    void taskContextMenuRequested(Q3ListViewItem *item, const QPoint &globalPos, int column);
 
 signals:
     void locateBookmark(const Bookmark &bookmark);
@@ -98,6 +119,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Runs the menu with its first entry under the point; the chosen entry's id or -1.
+    virtual int execMenu(AtriumPopupMenu *menu, const QPoint &globalPos);
 
 private:
     BuildLogItem *newRow(BuildLogItem *parent);
@@ -105,6 +128,7 @@ private:
     void appendEntry(const Bookmark &bookmark, BuildLogItem *row);
     void countUpwards(BuildLogItem *from, int level);
     BuildLogItem *completedMessage(const QString &text, int flags);
+    void reportNothingLocated(bool forward);
 
     std::unique_ptr<DiagnosticParser> m_parser;
     BuildLogItem *m_group = nullptr;
@@ -116,4 +140,5 @@ private:
     std::unique_ptr<BuildLogTranscript> m_ownedTranscript;
     bool m_busy = false;
     int m_view = 0;
+    bool m_mainBuildLog = false;
 };

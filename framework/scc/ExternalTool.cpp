@@ -1,6 +1,20 @@
 #include "scc/ExternalTool.h"
 
-bool ExternalTool::appliesToContext() const
+#include "project/ProjectSystem.h"
+
+ExternalTool::ExternalTool(ProjectSystem *system, QObject *parent, const char *name)
+    : Tool(system, parent, name)
 {
-    return projectElement() != nullptr;
+}
+
+bool ExternalTool::isApplicable()
+{
+    return contextNode() != nullptr;
+}
+
+bool ExternalTool::appliesToNode(ProjectElement *node)
+{
+    if (!node || !projectSystem())
+        return false;
+    return nameMatchesPattern(projectSystem()->fileName(node, configuration()), matchPattern());
 }

@@ -2,13 +2,20 @@
 
 #include "scc/Tool.h"
 
-// A user-defined program run on a project element.
+// A program from the tool definitions, run on the project files that match its pattern.
 class ExternalTool : public Tool
 {
     Q_OBJECT
 
 public:
-    using Tool::Tool;
+    ExternalTool(ProjectSystem *system, QObject *parent, const char *name);
 
-    bool appliesToContext() const override;
+    void setMatchPattern(const QString &pattern) { m_matchPattern = pattern; }
+
+    bool isApplicable() override;
+    QString matchPattern() const override { return m_matchPattern; }
+    bool appliesToNode(ProjectElement *node) override;
+
+private:
+    QString m_matchPattern;
 };

@@ -3,32 +3,58 @@
 #include "navigation/Bookmark.h"
 #include "shell/AtriumAction.h"
 
-class ProjectElement;
+#include <QString>
 
-// A command that works on what it is given: a file position or a project element with a
-// configuration. It is enabled while its kind applies to that.
+class ProjectElement;
+class ProjectSystem;
+
+// A command of the Tools menu and the context menus. Its context is either a project node with a
+// configuration (from the project explorer) or a file position (from an editor or a list).
 class Tool : public AtriumAction
 {
     Q_OBJECT
 
 public:
-    explicit Tool(QObject *parent = nullptr, const char *name = nullptr);
+    Tool(ProjectSystem *system, QObject *parent, const char *name);
+    ~Tool() override;
 
+    ProjectSystem *projectSystem() const { return m_system; }
+    ProjectElement *contextNode() const { return m_contextNode; }
+    const QString &configuration() const { return m_configuration; }
+    void setContext(ProjectElement *node, const QString &configuration);
+    // Takes a file position as the context, drops the node and configuration, and enables the
+    // tool when it applies to that.
     void setContext(const Bookmark &bookmark);
-    void setContext(ProjectElement *element, const QString &configuration);
+    const Bookmark &contextBookmark() const { return m_contextBookmark; }
+    void setContextBookmark(const Bookmark &bookmark) { m_contextBookmark = bookmark; }
 
-    const Bookmark &context() const { return m_context; }
-    ProjectElement *projectElement() const { return m_projectElement; }
-    const QString &configurationName() const { return m_configuration; }
+    virtual bool isApplicable();
+    virtual bool acceptsProjects() const { return true; }
+    virtual bool appliesToNode(ProjectElement *node);
+    virtual QString matchPattern() const { return QString(); }
+    virtual void performOnFile() {}
+    virtual void performOnNode(ProjectElement *) {}
 
-    // Whether the tool applies to what it holds.
-    virtual bool appliesToContext() const = 0;
+    // Runs the tool on every file below the node that the active configuration builds and the
+    // tool applies to, in document order.
+    void performOnSubtree(ProjectElement *node);
+    // The files below the node built in the tool's own configuration that the tool applies to.
+    int countApplicableFiles(ProjectElement *node);
 
-public slots:
-    virtual void execute();
+    // Whether any ";"-separated part of the pattern, as a case-sensitive wildcard, matches
+    // somewhere in the name; an empty pattern matches every name, one of only ";" none.
+    static bool nameMatchesPattern(const QString &name, const QString &pattern);
+    // The main window's build configuration; the tool's own one without a main window.
+    QString activeConfiguration() const;
 
 private:
-    Bookmark m_context;
-    ProjectElement *m_projectElement = nullptr;
+    bool includedFile(ProjectElement *node, const QString &configuration);
+
+    ProjectSystem *m_system = nullptr;
+    ProjectElement *m_contextNode = nullptr;
     QString m_configuration;
+    Bookmark m_contextBookmark;
 };
+
+// The text in double quotes when it holds a space, else unchanged; inner quotes stay as they are.
+QString quoteArgument(const QString &text);

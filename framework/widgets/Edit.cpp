@@ -18,3 +18,12 @@ bool Edit::save()
 {
     return true;
 }
+
+void Edit::setSelection(int, int, int, int)
+{
+}
+
+bool Edit::replaceSelection(const QString &)
+{
+    return false;
+}

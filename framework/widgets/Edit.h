@@ -1,6 +1,7 @@
 #pragma once
 
 class Path;
+class QString;
 
 // The interface of every editor window (the code editor and the binary editor).
 class Edit
@@ -19,4 +20,8 @@ public:
     virtual bool isModified() const;
     // Saves the document; false when it could not be saved.
     virtual bool save();
+    // Selects from one 0-based line and column to another, the end excluded, and replaces the
+    // selection; false when nothing was replaced (read-only documents, editors without text).
+    virtual void setSelection(int lineFrom, int columnFrom, int lineTo, int columnTo);
+    virtual bool replaceSelection(const QString &text);
 };

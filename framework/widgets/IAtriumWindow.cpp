@@ -72,3 +72,8 @@ AtriumWindowSignals *AtriumWindowSignals::instance()
     static AtriumWindowSignals notifier;
     return &notifier;
 }
+
+Edit *IAtriumWindow::locateTextEditor(const QString &, int, int)
+{
+    return nullptr;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Edit;
 class QWidget;
 
 // What the widgets need of the main window, which lives above them: the main window implements
@@ -36,6 +37,8 @@ public:
     virtual QList<QWidget *> editorWindows() const;
     // Opens a file as text, in the given window group when it is one.
     virtual void openTextFile(const QString &path, QWidget *group);
+    // Opens the file with the caret at the 1-based line and column; the editor, or null.
+    virtual Edit *locateTextEditor(const QString &path, int line, int column);
 };
 
 IAtriumWindow *atriumWindow();

@@ -4,6 +4,7 @@
 #include "properties/PropertyValue.h"
 #include "widgets/AtriumCheckMessageBox.h"
 #include "widgets/AtriumListBox.h"
+#include "widgets/AtriumPopupMenu.h"
 #include "widgets/Edit.h"
 #include "widgets/MatchListBoxItem.h"
 #include "widgets/SettingLookup.h"
@@ -67,12 +68,28 @@ MemoryUsageListView::MemoryUsageListView(QWidget *parent, const char *name)
     connect(this, &Q3ListView::contextMenuRequested, this, &MemoryUsageListView::contextMenuRequested);
 }
 
-void MemoryUsageListView::mouseButtonPressed(int, Q3ListViewItem *, const QPoint &, int)
+void MemoryUsageListView::mouseButtonPressed(int button, Q3ListViewItem *item, const QPoint &, int)
 {
+    if (button == int(Qt::LeftButton) && item)
+        setOpen(item, !item->isOpen());
 }
 
-void MemoryUsageListView::contextMenuRequested(Q3ListViewItem *, const QPoint &, int)
+void MemoryUsageListView::contextMenuRequested(Q3ListViewItem *item, const QPoint &globalPos, int)
 {
+    // Only a segment with sections has anything to show or hide; elsewhere no menu opens.
+    auto *segment = dynamic_cast<MeterListViewItem *>(item);
+    if (!segment || segment->childCount() == 0)
+        return;
+    AtriumPopupMenu menu(this);
+    const bool open = segment->isOpen();
+    const int id = menu.insertItem(open ? tr("&Hide Memory Sections") : tr("&Show Memory Sections"));
+    if (execMenu(&menu, globalPos) == id)
+        setOpen(segment, !open);
+}
+
+int MemoryUsageListView::execMenu(AtriumPopupMenu *menu, const QPoint &globalPos)
+{
+    return execPopupMenu(menu, globalPos);
 }
 
 PackageManagerListView::PackageManagerListView(QWidget *parent, const char *name)

@@ -5,6 +5,7 @@
 
 #include <QDropEvent>
 
+class AtriumPopupMenu;
 
 // The list views of windows that live in other subsystems. Here each only configures its base
 // (columns, sorting, header, draw flags, connections); the windows' own classes give the slots
@@ -74,6 +75,10 @@ public:
 public slots:
     virtual void mouseButtonPressed(int button, Q3ListViewItem *item, const QPoint &globalPos, int column);
     virtual void contextMenuRequested(Q3ListViewItem *item, const QPoint &globalPos, int column);
+
+protected:
+    // Runs the menu with its first entry under the point; the chosen entry's id or -1.
+    virtual int execMenu(AtriumPopupMenu *menu, const QPoint &globalPos);
 };
 
 // The package manager's list of packages and their planned actions.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class AtriumListView;
+class Q3ListViewItem;
+class QDomDocument;
+class QDomNode;
+
+// The outline of a document as a tree. For XML documents every element, attribute, comment and
+// text run gets a row; memory-map documents also carry the numbers of their picture.
+class OutlineWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OutlineWindow(QWidget *parent = nullptr);
+
+    AtriumListView *listView() const { return m_listView; }
+
+    // Replaces the outline with the document's; a memory-map document (a board memory definition,
+    // or a "Processor" document element) is built with its numbers. The first top-level row is
+    // the one the memory-map picture shows, or none.
+    void showXmlDocument(const QDomDocument &document, int option = 0);
+    bool showsMemoryMap() const { return m_memoryMap; }
+    Q3ListViewItem *memoryMapItem() const { return m_memoryMapItem; }
+
+    // Adds rows for the node and its following siblings, under the parent or at the top level.
+    void buildXmlOutline(Q3ListViewItem *parent, const QDomNode &first, bool memoryMap, int option);
+
+private:
+    AtriumListView *m_listView = nullptr;
+    bool m_memoryMap = false;
+    Q3ListViewItem *m_memoryMapItem = nullptr;
+};
