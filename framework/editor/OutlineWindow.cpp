@@ -1,4 +1,5 @@
 #include "editor/OutlineWindow.h"
+#include "editor/DatasheetPane.h"
 
 #include "editor/XMLOutlineListViewItem.h"
 #include "widgets/AtriumListView.h"
@@ -6,6 +7,7 @@
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
 #include <QMap>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,4 +95,19 @@ void OutlineWindow::buildXmlOutline(Q3ListViewItem *parent, const QDomNode &firs
             }
         }
     }
+}
+
+void scrollToEnclosingRegister(DatasheetPane *pane, XMLOutlineListViewItem *row)
+{
+    while (row && row->text(0) != QLatin1String("Register"))
+        row = dynamic_cast<XMLOutlineListViewItem *>(row->parent());
+    scrollToOutlineRow(pane, row);
+}
+
+void scrollToOutlineRow(DatasheetPane *pane, XMLOutlineListViewItem *row)
+{
+    if (!pane || !row)
+        return;
+    // The scroll bar keeps the value within its range.
+    pane->verticalScrollBar()->setValue(row->position() - 10);
 }

@@ -33,3 +33,12 @@ private:
     bool m_memoryMap = false;
     Q3ListViewItem *m_memoryMapItem = nullptr;
 };
+
+class DatasheetPane;
+class XMLOutlineListViewItem;
+
+// Scrolls the pane to the register that holds the row: the row itself when it is a "Register"
+// row, else its nearest "Register" ancestor among XML outline rows. Without one nothing moves.
+void scrollToEnclosingRegister(DatasheetPane *pane, XMLOutlineListViewItem *row);
+// Puts the row's register block 10 pixels below the pane's top edge; without a row nothing moves.
+void scrollToOutlineRow(DatasheetPane *pane, XMLOutlineListViewItem *row);

@@ -16,6 +16,8 @@ XMLOutlineListViewItem::XMLOutlineListViewItem(Kind kind, const QDomNode &node, 
                                                Q3ListViewItem *parent, Q3ListViewItem *after)
     : AtriumListViewItem(parent, after), m_kind(kind), m_node(node), m_option(option)
 {
+    if (const auto *outlineParent = dynamic_cast<const XMLOutlineListViewItem *>(parent))
+        m_position = outlineParent->position();
 }
 
 void XMLOutlineListViewItem::setMemoryMapValues(const QDomElement &element)

@@ -30,6 +30,10 @@ public:
     quint64 address() const { return m_address; }
     QString access() const { return m_access; }
 
+    // Where the datasheet pane laid out this row's register; until then the parent row's value.
+    int position() const { return m_position; }
+    void setPosition(int position) { m_position = position; }
+
     // A C unsigned literal read with base 0 (decimal, "0x" hexadecimal, leading-"0" octal); 0 when
     // the text holds no number.
     static quint64 readUnsigned(const QString &text);
@@ -44,4 +48,5 @@ private:
     quint64 m_start = 0;
     quint64 m_address = 0;
     QString m_access;
+    int m_position = -1;
 };

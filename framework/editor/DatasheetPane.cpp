@@ -1,0 +1,6 @@
+#include "editor/DatasheetPane.h"
+
+DatasheetPane::DatasheetPane(QWidget *parent)
+    : QScrollArea(parent)
+{
+}
