@@ -14,8 +14,10 @@ Tool::~Tool() = default;
 
 void Tool::setContext(ProjectElement *node, const QString &configuration)
 {
+    m_contextBookmark = Bookmark();
     m_contextNode = node;
     m_configuration = configuration;
+    setEnabled(isApplicable());
 }
 
 void Tool::setContext(const Bookmark &bookmark)

@@ -51,3 +51,19 @@ TEST(ToolContext, ExternalToolIsDisabledByABookmarkOnce)
     tool.setContext(sampleBookmark());
     EXPECT_EQ(changes.count(), 1);
 }
+
+// The node form clears the file position and enables an external tool again.
+TEST(ToolContext, NodeFormClearsTheBookmarkAndReevaluatesTheTool)
+{
+    ProjectElement project(QStringLiteral("Project"));
+    ExternalTool tool(nullptr, nullptr, "tool");
+    tool.setContext(sampleBookmark());
+    ASSERT_FALSE(tool.isEnabled());
+    tool.setContext(&project, QStringLiteral("Debug"));
+    EXPECT_TRUE(tool.isEnabled());
+    EXPECT_TRUE(tool.contextBookmark().path().isEmpty());
+    EXPECT_EQ(tool.contextNode(), &project);
+    EXPECT_EQ(tool.configuration(), QStringLiteral("Debug"));
+    tool.setContext(nullptr, QString());
+    EXPECT_FALSE(tool.isEnabled());
+}
