@@ -17,7 +17,7 @@ bool DwarfAbbreviation::read(std::int32_t code, DwarfReader &reader)
         if (form == Dwarf::DW_FORM_implicit_const)
             m_implicitConstants.emplace_back(attribute, reader.sleb());
         else
-            m_specifications.emplace_back(attribute, form);
+            m_attributeForms.emplace_back(attribute, form);
     }
     return reader.ok();
 }
@@ -25,6 +25,6 @@ bool DwarfAbbreviation::read(std::int32_t code, DwarfReader &reader)
 void DwarfAbbreviation::dump(std::FILE *stream) const
 {
     std::fprintf(stream, "0x%x %s %s\n", unsigned(m_code), dwarfTagName(m_tag), dwarfChildrenName(m_hasChildren ? 1 : 0));
-    for (const Specification &specification : m_specifications)
-        std::fprintf(stream, "  %s %s\n", dwarfAttributeName(specification.first), dwarfFormName(specification.second));
+    for (const AttributeForm &declaration : m_attributeForms)
+        std::fprintf(stream, "  %s %s\n", dwarfAttributeName(declaration.first), dwarfFormName(declaration.second));
 }

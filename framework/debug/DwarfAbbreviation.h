@@ -11,7 +11,7 @@ class DwarfReader;
 class DwarfAbbreviation
 {
 public:
-    using Specification = std::pair<std::uint32_t, std::uint32_t>; // attribute, form
+    using AttributeForm = std::pair<std::uint32_t, std::uint32_t>; // attribute, form
     using ImplicitConstant = std::pair<std::uint32_t, std::int32_t>; // attribute, value
 
     // Reads the declaration after its code; false when the table ends inside it.
@@ -21,7 +21,7 @@ public:
     std::uint32_t tag() const { return m_tag; }
     bool hasChildren() const { return m_hasChildren; }
     // In declaration order, without the implicit constants.
-    const std::vector<Specification> &specifications() const { return m_specifications; }
+    const std::vector<AttributeForm> &attributeForms() const { return m_attributeForms; }
     const std::vector<ImplicitConstant> &implicitConstants() const { return m_implicitConstants; }
 
     void dump(std::FILE *stream) const;
@@ -30,6 +30,6 @@ private:
     std::int32_t m_code = 0;
     std::uint32_t m_tag = 0;
     bool m_hasChildren = false;
-    std::vector<Specification> m_specifications;
+    std::vector<AttributeForm> m_attributeForms;
     std::vector<ImplicitConstant> m_implicitConstants;
 };

@@ -404,7 +404,7 @@ std::unique_ptr<DwarfDebuggingInformationEntry> DwarfCompilationUnit::readEntry(
                                                                                const DwarfAbbreviation &abbreviation)
 {
     std::unique_ptr<DwarfDebuggingInformationEntry> entry = makeEntry(abbreviation.tag(), offset, this, m_bigEndian);
-    for (const auto &[attribute, form] : abbreviation.specifications()) {
+    for (const auto &[attribute, form] : abbreviation.attributeForms()) {
         if (reader.atEnd())
             break;
         DwarfAttributeValue value;
@@ -510,7 +510,7 @@ void DwarfCompilationUnit::parse()
 void DwarfCompilationUnit::nameEntries()
 {
     for (DwarfDebuggingInformationEntry *entry : m_pendingEntries) {
-        // Only the entry's own linkage name: through the specification it would name an
+        // Only the entry's own linkage name: through the declaration it would name an
         // out-of-line member by its whole qualified signature, and callers add the
         // structure in front again.
         DwarfAttributeValue linkage;
@@ -521,9 +521,9 @@ void DwarfCompilationUnit::nameEntries()
                 entry->setName(name);
                 m_namedEntries.push_back(entry);
             }
-        } else if (const DwarfDebuggingInformationEntry *specification = entry->getSpecification()) {
-            if (!specification->name().isEmpty()) {
-                entry->setName(specification->name());
+        } else if (const DwarfDebuggingInformationEntry *declaration = entry->getDeclaration()) {
+            if (!declaration->name().isEmpty()) {
+                entry->setName(declaration->name());
                 m_namedEntries.push_back(entry);
             }
         }

@@ -75,8 +75,8 @@ bool DwarfDebuggingInformationEntry::lookupAttribute(std::uint32_t attribute, Dw
         if (entry->findAttribute(attribute, value))
             return true;
         if (depth < maxChain) {
-            if (const DwarfDebuggingInformationEntry *specification = entry->getSpecification())
-                return specification->lookupAttribute(attribute, value, searchParents, depth + 1);
+            if (const DwarfDebuggingInformationEntry *declaration = entry->getDeclaration())
+                return declaration->lookupAttribute(attribute, value, searchParents, depth + 1);
             if (const DwarfDebuggingInformationEntry *origin = entry->getAbstractOrigin())
                 return origin->lookupAttribute(attribute, value, searchParents, depth + 1);
         }
@@ -86,7 +86,7 @@ bool DwarfDebuggingInformationEntry::lookupAttribute(std::uint32_t attribute, Dw
     return false;
 }
 
-DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::getSpecification() const
+DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::getDeclaration() const
 {
     DwarfAttributeValue value;
     if (!findAttribute(Dwarf::DW_AT_specification, value))
@@ -173,8 +173,8 @@ DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::enclosingStructu
     for (const DwarfDebuggingInformationEntry *entry = this; entry && depth <= maxChain; ++depth) {
         if (entry->m_parent && entry->m_parent->m_tag == Dwarf::DW_TAG_structure_type)
             return entry->m_parent;
-        if (const DwarfDebuggingInformationEntry *specification = entry->getSpecification()) {
-            if (DwarfDebuggingInformationEntry *found = specification->enclosingStructure(depth + 1))
+        if (const DwarfDebuggingInformationEntry *declaration = entry->getDeclaration()) {
+            if (DwarfDebuggingInformationEntry *found = declaration->enclosingStructure(depth + 1))
                 return found;
         }
         entry = entry->getAbstractOrigin();
@@ -241,7 +241,7 @@ void DwarfDebuggingInformationEntry::dump(std::FILE *stream, int depth) const
             else if (value.attribute == Dwarf::DW_AT_abstract_origin)
                 std::fputs("getAbstractOrigin() failed", stream);
             else
-                std::fputs("getSpecification() failed", stream);
+                std::fputs("getDeclaration() failed", stream);
         } else if ((value.attribute == Dwarf::DW_AT_decl_file || value.attribute == Dwarf::DW_AT_call_file) && m_unit) {
             std::fputs(m_unit->fileName(value.value).toString().toUtf8().constData(), stream);
         } else if (value.attribute == Dwarf::DW_AT_ranges && m_unit && m_unit->file()) {

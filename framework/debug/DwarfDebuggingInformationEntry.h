@@ -38,14 +38,14 @@ public:
 
     // The entry's own attribute.
     bool findAttribute(std::uint32_t attribute, DwarfAttributeValue &value) const;
-    // Own attributes, then the specification's, then the abstract origin's, then (with the
+    // Own attributes, then the declaration's, then the abstract origin's, then (with the
     // flag) the parents'.
     bool lookupAttribute(std::uint32_t attribute, DwarfAttributeValue &value, bool searchParents = false) const;
     bool hasAttribute(std::uint32_t attribute) const;
-    DwarfDebuggingInformationEntry *getSpecification() const;
+    DwarfDebuggingInformationEntry *getDeclaration() const;
     DwarfDebuggingInformationEntry *getAbstractOrigin() const;
 
-    // DW_AT_name (through specification and origin) or a name derived while the tree was read.
+    // DW_AT_name (through declaration and origin) or a name derived while the tree was read.
     const QString &name() const;
     bool hasName() const { return !name().isEmpty(); }
     // Equal, or equal but for one place where one text has '$' and the other '.'.
@@ -71,7 +71,7 @@ public:
     static void parameters(const DwarfDebuggingInformationEntry *function,
                            std::vector<DwarfDebuggingInformationEntry *> &list);
 
-    // How long specification and origin chains may be.
+    // How long declaration and origin chains may be.
     static constexpr int maxChain = 16;
 
 private:

@@ -135,7 +135,7 @@ const DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::enclosingClass(c
     if (!found)
         found = enclosingClass(function->getAbstractOrigin(), depth + 1);
     if (!found)
-        found = enclosingClass(function->getSpecification(), depth + 1);
+        found = enclosingClass(function->getDeclaration(), depth + 1);
     if (found && found->hasAttribute(Dwarf::DW_AT_declaration))
         found = findType(found->name(), depth + 1);
     return found;

@@ -267,8 +267,8 @@ DwarfDebuggingInformationEntry *DwarfFile::findGlobal(const QString &text, const
         QString qualified = parts.last();
         const DwarfDebuggingInformationEntry *scope = entry;
         for (int depth = 0; scope && depth < DwarfCompilationUnit::maxNesting; ++depth) {
-            const DwarfDebuggingInformationEntry *specification = scope->getSpecification();
-            scope = specification ? specification->parent() : scope->parent();
+            const DwarfDebuggingInformationEntry *declaration = scope->getDeclaration();
+            scope = declaration ? declaration->parent() : scope->parent();
             if (scope && scope->tag() == Dwarf::DW_TAG_namespace)
                 qualified = scope->name() + QStringLiteral("::") + qualified;
         }

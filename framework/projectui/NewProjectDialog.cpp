@@ -9,7 +9,7 @@
 #include "project/ProjectSystem.h"
 #include "project/ProjectTemplates.h"
 #include "project/PropertyValueGroupValue.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValue.h"

@@ -11,7 +11,7 @@
 #include "widgets/Edit.h"
 #include "widgets/EmbeddedImages.h"
 #include "widgets/IAtriumWindow.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "widgets/WidgetStrip.h"
 
 #include <QActionGroup>

@@ -8,7 +8,7 @@
 #include "widgets/Edit.h"
 #include "widgets/MatchListBoxItem.h"
 #include "widgets/SettingLookup.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 
 #include <QApplication>
 #include <QHeaderView>

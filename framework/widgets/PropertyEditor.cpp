@@ -12,7 +12,7 @@
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/EmbeddedImages.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "widgets/FileSelectorComboBox.h"
 #include "widgets/FontDialog.h"
 #include "widgets/TargetSelectionWidget.h"

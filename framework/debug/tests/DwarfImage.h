@@ -105,17 +105,17 @@ public:
         return at;
     }
 
-    struct Specification
+    struct AttributeForm
     {
         std::uint32_t attribute;
         std::uint32_t form;
         std::int64_t implicitConstant = 0;
     };
     // One abbreviation declaration; end the table with u8(0).
-    DwarfBytes &abbreviation(std::uint32_t code, std::uint32_t tag, bool children, std::initializer_list<Specification> specifications)
+    DwarfBytes &abbreviation(std::uint32_t code, std::uint32_t tag, bool children, std::initializer_list<AttributeForm> attributeForms)
     {
         uleb(code).uleb(tag).u8(children ? 1 : 0);
-        for (const Specification &s : specifications) {
+        for (const AttributeForm &s : attributeForms) {
             uleb(s.attribute).uleb(s.form);
             if (s.form == 0x21)
                 sleb(s.implicitConstant);

@@ -389,7 +389,7 @@ TEST(DwarfUnitTest, DamagedUnitsStayInsideTheirSections)
     }
 }
 
-// Entries whose specification and origin chains loop, deep trees and self-references.
+// Entries whose declaration and origin chains loop, deep trees and self-references.
 TEST(DwarfUnitTest, LoopsAndDeepTreesEnd)
 {
     DwarfBytes abbrev;
@@ -421,7 +421,7 @@ TEST(DwarfUnitTest, LoopsAndDeepTreesEnd)
         EXPECT_FALSE(entry->lookupAttribute(DW_AT_low_pc, value, true));
         EXPECT_EQ(entry->enclosingStructure(), nullptr);
     }
-    EXPECT_EQ(entries[1]->getSpecification(), entries[2].get());
+    EXPECT_EQ(entries[1]->getDeclaration(), entries[2].get());
     EXPECT_LE(entries.size(), std::size_t(4 + DwarfCompilationUnit::maxNesting + 1));
     EXPECT_TRUE(loaded.dwarf->warned(QStringLiteral("nested too deeply")));
     EXPECT_FALSE(dumpText([&](std::FILE *stream) { loaded.dwarf->dump(stream); }).isEmpty());
@@ -569,7 +569,7 @@ TEST(DwarfUnitTest, ScopesParametersStructuresAndTypes)
     NamedUnit u;
     DwarfCompilationUnit &unit = u.unit();
     DwarfDebuggingInformationEntry *definition = u.at(u.definition);
-    // Through the specification the definition belongs to the structure; a class does not count.
+    // Through the declaration the definition belongs to the structure; a class does not count.
     EXPECT_EQ(definition->enclosingStructure(), u.at(u.structure));
     for (const DwarfDebuggingInformationEntry *entry : unit.namedEntries()) {
         if (entry->name() == QStringLiteral("method")) {
@@ -668,9 +668,9 @@ TEST(DwarfUnitTest, EntryDumpShowsValuesAndTargets)
                                                "DW_AT_low_pc DW_FORM_addr 0x1000 \nDW_AT_high_pc DW_FORM_data4 0x100 \n"
                                                "  DW_TAG_structure_type (0x")))
         << text.left(300).toStdString();
-    const QString specification = QStringLiteral("DW_AT_specification DW_FORM_ref4 0x%1 area (0x%2)\n")
+    const QString declaration = QStringLiteral("DW_AT_specification DW_FORM_ref4 0x%1 area (0x%2)\n")
                                       .arg(QString::number(u.declaration, 16), QString::number(u.declaration, 16).toUpper());
-    EXPECT_TRUE(text.contains(specification)) << specification.toStdString();
+    EXPECT_TRUE(text.contains(declaration)) << declaration.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("DW_AT_location DW_FORM_exprloc 0x03 0x00 0x20 0x00 0x00 \n")));
 }
 

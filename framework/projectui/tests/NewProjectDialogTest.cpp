@@ -3,7 +3,7 @@
 #include "project/NewProjectTemplate.h"
 #include "project/ProjectTemplates.h"
 #include "project/tests/SolutionFixture.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumMessageBox.h"

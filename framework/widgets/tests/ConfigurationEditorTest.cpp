@@ -2,7 +2,7 @@
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/AtriumToolButton.h"
 #include "widgets/PropertyEditor.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 
 #include <QCoreApplication>
 

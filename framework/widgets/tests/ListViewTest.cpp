@@ -5,7 +5,7 @@
 #include "widgets/AtriumToolButton.h"
 #include "widgets/Edit.h"
 #include "widgets/PropertyListView.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "base/Path.h"

@@ -1,7 +1,7 @@
 #include "widgets/ListViewSetUps.h"
 
 #include "widgets/AtriumPopupMenu.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 
 #include <QPoint>
 

@@ -22,7 +22,7 @@
 #include "widgets/PropertyListView.h"
 #include "widgets/ShellViewMembers.h"
 #include "widgets/SimpleTextDiffWidget.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "widgets/TitleLabel.h"
 #include "widgets/tests/WidgetTestSupport.h"
 

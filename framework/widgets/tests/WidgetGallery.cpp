@@ -70,7 +70,7 @@
 #include "widgets/PropertyListView.h"
 #include "widgets/SVGIconEngine.h"
 #include "widgets/SearchBox.h"
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 #include "widgets/SpinBox.h"
 #include "widgets/Splash.h"
 #include "widgets/SuggestionPopup.h"
@@ -317,7 +317,7 @@ void lists()
     folder->setOpen(true);
     const QPixmap logo = embeddedPixmap(EmbeddedImage::VendorLogo);
     new CompanyLogoListViewItem(&special, lastTopLevelItem(&special), &logo, false);
-    save(QStringLiteral("SpecialListItems"), &special, QSize(380, 330));
+    save(QStringLiteral("CustomListItems"), &special, QSize(380, 330));
 
     struct Row : AdornedListViewItem {
         using AdornedListViewItem::AdornedListViewItem;

@@ -1,4 +1,4 @@
-#include "widgets/SpecialListItems.h"
+#include "widgets/CustomListItems.h"
 
 #include "base/VendorLogos.h"
 #include "widgets/PaletteNames.h"
