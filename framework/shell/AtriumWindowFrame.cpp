@@ -13,7 +13,7 @@
 #include "shell/AtriumAction.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
-#include "shell/PerspectiveLayout.h"
+#include "shell/WorkspaceLayout.h"
 #include "shell/WindowGroup.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/AtriumComboBoxQt4.h"
@@ -420,7 +420,7 @@ void AtriumWindow::setPerspective(const QString &name)
             m_perspectiveCombo->setItemText(m_perspectiveCombo->currentIndex(), name);
     }
     saveSplitterSizes(this, previous);
-    restorePerspectiveLayout(this, name);
+    restoreWorkspaceLayout(this, name);
     m_displayEnabled = true;
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);

@@ -8,7 +8,7 @@
 #include "properties/PropertyClass.h"
 #include "shell/AtriumDockWindow.h"
 #include "shell/FileGroups.h"
-#include "shell/PerspectiveLayout.h"
+#include "shell/WorkspaceLayout.h"
 #include "shell/ShellSettings.h"
 #include "shell/Actions.h"
 #include "widgets/AtriumLabel.h"

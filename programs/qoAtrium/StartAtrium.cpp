@@ -23,7 +23,7 @@
 #include "shell/DockWindowTable.h"
 #include "shell/OutputLogTranscript.h"
 #include "shell/OutputWindow.h"
-#include "shell/PerspectiveLayout.h"
+#include "shell/WorkspaceLayout.h"
 #include "shell/AtriumStringProvider.h"
 #include "shell/GUIBuilder.h"
 #include "shell/MeridixArgParse.h"

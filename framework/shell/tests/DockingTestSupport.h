@@ -2,7 +2,7 @@
 
 #include "base/Path.h"
 #include "shell/AtriumDockWindow.h"
-#include "shell/PerspectiveLayout.h"
+#include "shell/WorkspaceLayout.h"
 #include "shell/WindowGroup.h"
 #include "widgets/Edit.h"
 #include "widgets/tests/WidgetTestSupport.h"
@@ -39,7 +39,7 @@ public:
     {
         saveSplitterSizes(&window, perspective);
         perspective = name;
-        restorePerspectiveLayout(&window, name);
+        restoreWorkspaceLayout(&window, name);
         QApplication::processEvents();
     }
 

@@ -10,7 +10,7 @@
 #include "shell/AtriumDockWindow.h"
 #include "shell/AtriumSplitter.h"
 #include "shell/DockWindowTable.h"
-#include "shell/PerspectiveLayout.h"
+#include "shell/WorkspaceLayout.h"
 #include "shell/WindowGroup.h"
 #include "shell/AtriumStringProvider.h"
 #include "shell/AtriumWindow.h"

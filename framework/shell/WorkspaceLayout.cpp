@@ -1,4 +1,4 @@
-#include "shell/PerspectiveLayout.h"
+#include "shell/WorkspaceLayout.h"
 
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/PropertyClass.h"
@@ -110,7 +110,7 @@ void saveSplitterSizes(QWidget *mainWindow, const QString &perspective)
             splitter->saveSizes(perspective);
 }
 
-void restorePerspectiveLayout(QWidget *mainWindow, const QString &perspective)
+void restoreWorkspaceLayout(QWidget *mainWindow, const QString &perspective)
 {
     if (hasDockWindowList()) {
         for (WindowGroup *group : windowGroups())

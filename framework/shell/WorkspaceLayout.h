@@ -29,7 +29,7 @@ void clearDockWindowList();
 // splitter sizes of the old one are saved; then every group restores the new one, the tool
 // bars and splitters follow it, and so do the HUDs.
 void saveSplitterSizes(QWidget *mainWindow, const QString &perspective);
-void restorePerspectiveLayout(QWidget *mainWindow, const QString &perspective);
+void restoreWorkspaceLayout(QWidget *mainWindow, const QString &perspective);
 
 // Moves every dock window below the top-level widget into its default group of the
 // perspective, in its default state, and writes those defaults as the perspective's layout.
