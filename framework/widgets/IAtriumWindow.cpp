@@ -77,3 +77,15 @@ Edit *IAtriumWindow::locateTextEditor(const QString &, int, int)
 {
     return nullptr;
 }
+
+void IAtriumWindow::openWithExternalEditor(const QString &) {}
+
+QWidget *IAtriumWindow::activeCodeEditor() const
+{
+    return nullptr;
+}
+
+BuildLog *IAtriumWindow::mainBuildLog() const
+{
+    return nullptr;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class BuildLog;
 class Edit;
 class QWidget;
 
@@ -39,6 +40,11 @@ public:
     virtual void openTextFile(const QString &path, QWidget *group);
     // Opens the file with the caret at the 1-based line and column; the editor, or null.
     virtual Edit *locateTextEditor(const QString &path, int line, int column);
+    // The tools' needs: the user's external editor, the code editor a query runs in (null when
+    // none) and the IDE's own build log (null when none).
+    virtual void openWithExternalEditor(const QString &path);
+    virtual QWidget *activeCodeEditor() const;
+    virtual BuildLog *mainBuildLog() const;
 };
 
 IAtriumWindow *atriumWindow();
