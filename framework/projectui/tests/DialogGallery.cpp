@@ -5,6 +5,7 @@
 #include "projectui/CMakeListsDialog.h"
 #include "projectui/DTSEditDialog.h"
 #include "projectui/NewProjectDialog.h"
+#include "properties/AtriumInstallations.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
@@ -12,6 +13,7 @@
 #include "properties/UserDirectories.h"
 #include "project/ProjectElement.h"
 #include "properties/EnvironmentPropertyValue.h"
+#include "widgets/AtriumChooserDialog.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/DebugSearchPathDialog.h"
 #include "widgets/FileSelectorComboBox.h"
@@ -228,6 +230,16 @@ void projectDialogs()
     save(QStringLiteral("CMakeListsDialog"), &cmake, QSize(700, 560));
 }
 
+// The launcher's chooser over the running program and two stand-in installations of it.
+void launcherChooser()
+{
+    AtriumInstallations installations(20, false);
+    installations.addInstallation(QStringLiteral("Tessaly"), QStringLiteral("4.12a"), QCoreApplication::applicationFilePath());
+    installations.addInstallation(QStringLiteral("Tessaly"), QStringLiteral("4.20"), QCoreApplication::applicationFilePath());
+    AtriumChooserDialog chooser(&installations, 20);
+    save(QStringLiteral("AtriumChooserDialog"), &chooser);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,6 +255,7 @@ int main(int argc, char **argv)
     propertyGridAndEditors();
     settingsDialogs();
     projectDialogs();
+    launcherChooser();
     std::printf("dialog_gallery: pictures written to %s\n", qPrintable(QDir(g_folder).absolutePath()));
     return g_failures == 0 ? 0 : 1;
 }
