@@ -27,7 +27,7 @@ void PreprocessorTool::performOnNode(ProjectElement *node)
         return;
     IAtriumWindow *window = atriumWindow();
     // The steps report into the IDE's build log; without one, into the tool's own.
-    BuildLog *target = window ? window->mainBuildLog() : nullptr;
+    BuildLog *target = window ? qobject_cast<BuildLog *>(window->mainBuildLog()) : nullptr;
     if (!target) {
         makeLog(false);
         target = log();

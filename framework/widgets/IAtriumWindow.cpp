@@ -85,7 +85,7 @@ QWidget *IAtriumWindow::activeCodeEditor() const
     return nullptr;
 }
 
-BuildLog *IAtriumWindow::mainBuildLog() const
+QWidget *IAtriumWindow::mainBuildLog() const
 {
     return nullptr;
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class BuildLog;
 class Edit;
 class QWidget;
 
@@ -41,10 +40,10 @@ public:
     // Opens the file with the caret at the 1-based line and column; the editor, or null.
     virtual Edit *locateTextEditor(const QString &path, int line, int column);
     // The tools' needs: the user's external editor, the code editor a query runs in (null when
-    // none) and the IDE's own build log (null when none).
+    // none) and the IDE's own build log widget (null when none).
     virtual void openWithExternalEditor(const QString &path);
     virtual QWidget *activeCodeEditor() const;
-    virtual BuildLog *mainBuildLog() const;
+    virtual QWidget *mainBuildLog() const;
 };
 
 IAtriumWindow *atriumWindow();

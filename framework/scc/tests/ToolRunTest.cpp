@@ -56,9 +56,11 @@ public:
     }
     void openWithExternalEditor(const QString &path) override { external << QFileInfo(path).fileName(); }
     QWidget *activeCodeEditor() const override { return editor; }
+    QWidget *mainBuildLog() const override { return buildLog; }
 
     QStringList opened, located, external, browsed;
     QWidget *editor = nullptr;
+    QWidget *buildLog = nullptr;
 };
 
 // An editor that takes queries, as the code editor does.
@@ -334,6 +336,19 @@ TEST_F(ToolRunTest, PreprocessorShowsTheExpandedFile)
     // A plain tool drops its node context after the run.
     EXPECT_EQ(tool.contextNode(), nullptr);
     EXPECT_FALSE(tool.isEnabled());
+}
+
+TEST_F(ToolRunTest, PreprocessorReportsIntoTheIdeBuildLogWhenThereIsOne)
+{
+    BuildLog ideLog;
+    ideLog.setDiagnosticParser(new StandardDiagnosticParser);
+    window.buildLog = &ideLog;
+    PreprocessorTool tool(system.get(), nullptr, "preprocessor");
+    tool.setContext(find(project, "missing.c"), common);
+    tool.execute();
+    window.buildLog = nullptr;
+    EXPECT_EQ(tool.log(), nullptr);
+    EXPECT_TRUE(rows(&ideLog).join('\n').contains(QLatin1String("no-such-header.h"))) << qPrintable(rows(&ideLog).join('\n'));
 }
 
 TEST_F(ToolRunTest, PreprocessorFailureReachesTheLog)
