@@ -62,6 +62,9 @@ void Tool::makeLog(bool withBuilder)
     if (withBuilder && !m_builder)
         m_builder = std::make_unique<ToolAtriumBuilder>(this, m_log.get());
     m_log->clear();
+    // Build tools show their log under their title, external tools under their command text.
+    if (IAtriumWindow *window = atriumWindow())
+        window->showOutputPage(withBuilder && !m_title.isEmpty() ? m_title : text(), m_log.get());
 }
 
 bool Tool::confirmExecution()

@@ -89,3 +89,5 @@ QWidget *IAtriumWindow::mainBuildLog() const
 {
     return nullptr;
 }
+
+void IAtriumWindow::showOutputPage(const QString &, QWidget *) {}

@@ -44,6 +44,9 @@ public:
     virtual void openWithExternalEditor(const QString &path);
     virtual QWidget *activeCodeEditor() const;
     virtual QWidget *mainBuildLog() const;
+    // Adds the page to the output window under the name when it is new there, makes it the
+    // visible page and shows the output window.
+    virtual void showOutputPage(const QString &name, QWidget *page);
 };
 
 IAtriumWindow *atriumWindow();

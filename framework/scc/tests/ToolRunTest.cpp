@@ -57,10 +57,12 @@ public:
     void openWithExternalEditor(const QString &path) override { external << QFileInfo(path).fileName(); }
     QWidget *activeCodeEditor() const override { return editor; }
     QWidget *mainBuildLog() const override { return buildLog; }
+    void showOutputPage(const QString &name, QWidget *page) override { pages << qMakePair(name, page); }
 
     QStringList opened, located, external, browsed;
     QWidget *editor = nullptr;
     QWidget *buildLog = nullptr;
+    QList<QPair<QString, QWidget *>> pages;
 };
 
 // An editor that takes queries, as the code editor does.
@@ -284,6 +286,9 @@ TEST_F(ToolRunTest, SyntaxCheckerReportsGccDiagnosticsPerFile)
     EXPECT_EQ(tool.contextNode(), project);
     tool.execute();
     EXPECT_EQ(rows(log).size(), lines.size());
+    // Each run brings the tool's own log forward in the output window, under its title.
+    const QList<QPair<QString, QWidget *>> shown{{QStringLiteral("Syntax Checker"), log}, {QStringLiteral("Syntax Checker"), log}};
+    EXPECT_EQ(window.pages, shown);
 }
 
 TEST_F(ToolRunTest, SingleFileRunGroupsUnderTheTitleAlone)
