@@ -60,12 +60,14 @@ void AtriumWindow::createDropdownActions()
         // The frame may have made it already; one command of a name only.
         auto *dropdown = findChild<DropdownAction *>(QString::fromLatin1(row.name), Qt::FindDirectChildrenOnly);
         if (!dropdown) {
+            // Texts of the definition win; these stand in where it has none.
             dropdown = new DropdownAction(this, nullptr, row.name);
-            dropdown->setText(QString::fromLatin1(row.text));
-            dropdown->setMenuText(QString::fromLatin1(row.menuText));
-            if (row.statusTip)
+            if (dropdown->text().isEmpty())
+                dropdown->setText(QString::fromLatin1(row.text));
+            if (dropdown->menuText().isEmpty())
+                dropdown->setMenuText(QString::fromLatin1(row.menuText));
+            if (row.statusTip && dropdown->statusTip().isEmpty())
                 dropdown->setStatusTip(QString::fromLatin1(row.statusTip));
-            dropdown->applyDefinition(row.name);
         }
         m_dropdowns.append(dropdown);
     }
@@ -92,6 +94,9 @@ void AtriumWindow::buildRibbonAndMenus()
     if (!builder || !builder->buildWidget(m_navigationStrip, QStringLiteral("NavigatorStrip"))) {
         delete m_navigationStrip;
         m_navigationStrip = nullptr;
+    } else {
+        // Hidden until the window that places it shows it; unplaced it would cover the menu bar.
+        m_navigationStrip->hide();
     }
 
     for (const auto &row : kDropdownMenus) {
@@ -103,11 +108,13 @@ void AtriumWindow::buildRibbonAndMenus()
             dropdown->setMenu(menu);
     }
 
-    // The button parts of two drop-downs show and focus their windows; the arrows open the menus.
+    // The button parts of these drop-downs show and focus their windows; the arrows open the menus.
     const struct {
         const char *dropdown;
         const char *window;
-    } focusers[] = {{"AtriumWindowDropdown", "ProjectExplorer"}, {"DebugDropdown", "BreakpointsWindow"}};
+    } focusers[] = {{"AtriumWindowDropdown", "ProjectExplorer"},
+                    {"DebugDropdown", "BreakpointsWindow"},
+                    {"WindowListDropdown", "WindowsWindow"}};
     for (const auto &focuser : focusers) {
         DropdownAction *dropdown = dropdownAction(QString::fromLatin1(focuser.dropdown));
         AtriumDockWindow *window = nullptr;

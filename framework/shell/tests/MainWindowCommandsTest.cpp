@@ -202,6 +202,8 @@ TEST_F(MainWindowCommandsTest, RibbonAndNavigationStripComeFromTheDefinition)
     WidgetStrip *strip = main.navigationStrip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->objectName(), QStringLiteral("NavigationStrip"));
+    // Unplaced, it stays hidden rather than covering the menu bar.
+    EXPECT_TRUE(strip->isHidden());
     EXPECT_EQ(strip->findChildren<QToolButton *>().size(),
               definitionItems(QStringLiteral("definestrip"), QStringLiteral("NavigatorStrip")).size());
 }
@@ -212,16 +214,21 @@ TEST_F(MainWindowCommandsTest, DropdownCommandsCarryTheirMenus)
     const struct {
         const char *dropdown;
         const char *element;
+        const char *text;
     } rows[] = {
-        {"FileNewFileDropdown", "NewMenu"},       {"FileOpenFileDropdown", "OpenMenu"},
-        {"EditPasteDropdown", "PasteMenu"},       {"DebugDropdown", "DebugWindowsMenu"},
-        {"WindowListDropdown", "WindowsMenu"},    {"AtriumWindowDropdown", "AtriumWindowMenu"},
-        {"BrowserTextSizeDropdown", "BrowserTextSizeMenu"},
+        {"FileNewFileDropdown", "NewMenu", "New"},
+        {"FileOpenFileDropdown", "OpenMenu", "Open"},
+        {"EditPasteDropdown", "PasteMenu", "Paste"},
+        {"DebugDropdown", "DebugWindowsMenu", "Breakpoints"},
+        {"WindowListDropdown", "WindowsMenu", "Windows"},
+        {"AtriumWindowDropdown", "AtriumWindowMenu", "Atrium Windows"},
+        {"BrowserTextSizeDropdown", "BrowserTextSizeMenu", "Increase Text Size"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.dropdown);
         DropdownAction *dropdown = main.dropdownAction(QString::fromLatin1(row.dropdown));
         ASSERT_NE(dropdown, nullptr);
+        EXPECT_EQ(dropdown->text(), QString::fromLatin1(row.text));
         ASSERT_NE(dropdown->menu(), nullptr);
         EXPECT_EQ(dropdown->menu()->objectName(), QString::fromLatin1(row.element));
         const QStringList items = definitionItems(QStringLiteral("definemenu"), QString::fromLatin1(row.element));
@@ -365,9 +372,19 @@ TEST_F(MainWindowCommandsTest, DropdownButtonsFocusTheirWindows)
     CommandsMainWindow &main = start();
     AtriumDockWindow *breakpoints = dock("BreakpointsWindow");
     ASSERT_NE(breakpoints, nullptr);
-    breakpoints->hide();
-    main.dropdownAction(QStringLiteral("DebugDropdown"))->activate();
-    EXPECT_FALSE(breakpoints->isHidden());
+    const struct {
+        const char *dropdown;
+        const char *window;
+    } rows[] = {{"DebugDropdown", "BreakpointsWindow"}, {"WindowListDropdown", "WindowsWindow"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.dropdown);
+        AtriumDockWindow *target = dock(row.window);
+        ASSERT_NE(target, nullptr);
+        breakpoints->hide();
+        target->hide();
+        main.dropdownAction(QString::fromLatin1(row.dropdown))->activate();
+        EXPECT_FALSE(target->isHidden());
+    }
 }
 
 TEST_F(MainWindowCommandsTest, LocateCommandsStepTheLastClickedLocateView)
