@@ -357,6 +357,23 @@ TEST_F(MainWindowCommandsTest, StatusBarSwitchesInvertTheirSettingsAndChecks)
     }
 }
 
+TEST_F(MainWindowCommandsTest, SizeGripWaitsWhileTheWindowIsMaximized)
+{
+    CommandsMainWindow &main = start();
+    AtriumAction *grip = command("ToggleStatusBarSizeGrip");
+    ASSERT_TRUE(main.atriumStatusBar()->isSizeGripEnabled());
+    main.showMaximized();
+    ASSERT_TRUE(main.isMaximized());
+    grip->trigger();
+    EXPECT_FALSE(boolSetting("Environment/General/Status Bar/Show Size Grip"));
+    EXPECT_FALSE(grip->isOn());
+    EXPECT_TRUE(main.atriumStatusBar()->isSizeGripEnabled());
+    // The next change of any status-bar display, made while not maximized, brings it along.
+    main.showNormal();
+    command("ToggleTimeStatus")->trigger();
+    EXPECT_FALSE(main.atriumStatusBar()->isSizeGripEnabled());
+}
+
 TEST_F(MainWindowCommandsTest, StatusBarMessageIsCopied)
 {
     CommandsMainWindow &main = start();
