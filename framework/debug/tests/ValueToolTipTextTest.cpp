@@ -7,6 +7,9 @@
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const char *const radixKeys[] = {"Decimal", "Hexadecimal", "Binary", "Octal", "ASCII", "Unsigned Decimal"};
