@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // A breakpoint as the debugger hands it to the breakpoint view: whether it is enabled, whether
-// setting it succeeded, and why not.
+// setting it succeeded, and why not. The debugger clears `enabled` for the breakpoints it
+// keeps for itself (start-up completion, initial), which isPermanent reports.
 class DebuggerBreakpoint
 {
 public:
@@ -11,6 +14,16 @@ public:
     DebuggerBreakpoint(const DebuggerBreakpoint &) = delete;
     DebuggerBreakpoint &operator=(const DebuggerBreakpoint &) = delete;
     virtual ~DebuggerBreakpoint();
+
+    virtual bool isSet() const { return set; }
+    virtual QString reason() const { return message; }
+    virtual std::uint32_t currentCount() const { return 0; }
+    virtual QString description() const { return addressText(); }
+    virtual QString addressText() const { return QString(); }
+    virtual std::uint32_t size() const { return 0; }
+    virtual bool isPermanent() const { return enabled; }
+    // Called when the breakpoint view applies an entry again while this breakpoint exists.
+    virtual void refresh() {}
 
     bool enabled = true;
     bool set = true;
