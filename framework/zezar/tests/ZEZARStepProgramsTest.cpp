@@ -1,6 +1,6 @@
 // The step calculator and the unwinder on programs built by the packaged GCC and picolibc, at
-// -O0 and -O2: each single step against qemu's own execution, and the call stack at stops
-// against gdb-multiarch's backtrace on qemu's gdbstub.
+// -O0 and -O2: steps against what qemu executed, and the call stack at stops against
+// gdb-multiarch's backtrace on qemu's gdbstub.
 #include "SemihostingHost.h"
 #include "SimulatedHart.h"
 #include "StepTestSupport.h"
@@ -140,6 +140,21 @@ Flow flowOf(std::uint32_t word)
     return Flow::Other;
 }
 
+// Whether a step must stop at the instruction when it is not the first of the step: its next
+// address depends on registers (conditional branches, indirect jumps and calls).
+bool stopsLater(std::uint32_t word)
+{
+    const Flow flow = flowOf(word);
+    if (flow == Flow::Branch || flow == Flow::CompressedBranch || flow == Flow::Return)
+        return true;
+    if (flow != Flow::Call && flow != Flow::Jump)
+        return false;
+    if ((word & 3) == 3)
+        return (word & 0x7F) == 0x67; // jalr
+    const std::uint32_t halfword = word & 0xFFFF;
+    return (halfword & 3) == 2; // c.jr, c.jalr
+}
+
 struct Build
 {
     const char *name;
@@ -169,7 +184,7 @@ protected:
     QString elf;
 };
 
-TEST_P(ZEZARStepProgramsTest, EverySingleStepGoesWhereQemuWent)
+TEST_P(ZEZARStepProgramsTest, StepsStopWhereQemuWent)
 {
     if (riscv::tool("python3").isEmpty())
         GTEST_SKIP() << "python3 is not installed";
@@ -218,6 +233,25 @@ TEST_P(ZEZARStepProgramsTest, EverySingleStepGoesWhereQemuWent)
             }
         } else {
             EXPECT_EQ(over, trace[i + 1].pc);
+        }
+        // A step over a longer range, into calls: the first address that leaves the range, that
+        // holds an instruction whose next address depends on registers, or the 100th on.
+        for (const std::uint32_t length : {6u, 16u, 40u}) {
+            const std::uint32_t end = now.pc + length;
+            std::uint32_t expected = 0;
+            for (std::size_t j = i + 1; j < trace.size() && expected == 0; ++j) {
+                const std::uint32_t at = trace[j].pc;
+                std::uint32_t next = 0;
+                if (!memory.readUint32s(at, 1, &next))
+                    memory.readUint16s(at, 1, reinterpret_cast<std::uint16_t *>(&next));
+                if (at >= end || at <= now.pc || j - i == std::size_t(ZEZARStepCalculator::maximumInstructions)
+                    || stopsLater(next))
+                    expected = at;
+            }
+            if (expected != 0) {
+                EXPECT_EQ(ZEZARStepCalculator::nextStopAddress(state, memory, now.pc, end, false), expected)
+                    << "range of " << std::dec << length;
+            }
         }
         if (HasFailure())
             return;
