@@ -36,6 +36,9 @@ AtriumInstallations::AtriumInstallations(int targetNumber, bool newestOnly)
         settings.endGroup();
         for (const QString &version : versions) {
             const QString root = settings.value(group + QLatin1Char('/') + version + QStringLiteral("/DestDir")).toString();
+            // Without a root the path would name /bin/qoAtrium of this machine, no installation.
+            if (root.isEmpty())
+                continue;
             if (addInstallation(product, version, root + QStringLiteral("/bin/qoAtrium")))
                 runningAdded = true;
         }
