@@ -351,6 +351,166 @@ TEST_F(MeridixZEZARDebuggerTest, DebugIORequestsAreServedAndTheExitIsNotAcknowle
     EXPECT_EQ(stopped.console.exitCode, -1);
 }
 
+// Until the start-up completion breakpoint is hit the program's debug I/O is off; the window's
+// stop handling then deletes it and completes the start-up, which enables debug I/O and makes
+// the semihosting halt routine a request point.
+TEST_F(MeridixZEZARDebuggerTest, StartupCompletionSwitchesTheHostServicesOn)
+{
+    Session session(programs.startupElf());
+    MeridixZEZARDebugger &debugger = session.debugger;
+    const std::uint32_t control = symbol(session, "dbgCntrlWord");
+    const std::uint32_t halt = symbol(session, "Velkor_SEMIHOST_DebugHalt");
+    DebuggerBreakpoint *startup = debugger.setExpressionBreakpoint(
+        EvaluationLocation(), QStringLiteral("startupDone"), QString(), 0, false, false, QString(), QString());
+    ASSERT_NE(startup, nullptr);
+    debugger.setStartupBreakpoint(startup);
+    EXPECT_TRUE(debugger.startupPending());
+    EXPECT_FALSE(startup->enabled);
+
+    // The early request is a plain stop: not served.
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    EXPECT_EQ(session.simulator.readUint32(control), 47u);
+    EXPECT_EQ(session.simulator.readUint32(symbol(session, "stamp")), 0u);
+    session.simulator.writeUint32(control, 0);
+
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    EXPECT_EQ(session.simulator.pc(), symbol(session, "startupDone"));
+    EXPECT_EQ(debugger.stopBreakpoints().count(startup), 1u);
+    debugger.deleteBreakpoint(startup);
+    EXPECT_FALSE(debugger.startupPending());
+    EXPECT_EQ(session.simulator.readUint32(symbol(session, "__dbgEnabled")), 0u);
+    debugger.completeStartup();
+    EXPECT_EQ(session.simulator.readUint32(symbol(session, "__dbgEnabled")), 1u);
+    ASSERT_TRUE(debugger.semihostingHaltAddress().has_value());
+    EXPECT_EQ(*debugger.semihostingHaltAddress(), halt);
+    EXPECT_TRUE(session.simulator.hasBreakpointAt(halt));
+
+    // Now the request is served, the halt routine's call writes its line, and the exit ends it.
+    session.go();
+    EXPECT_FALSE(session.runToStop());
+    EXPECT_NE(session.simulator.readUint32(symbol(session, "stamp")), 0u);
+    EXPECT_EQ(session.console.shown, "halt\n");
+    EXPECT_EQ(session.console.exitCode, 5);
+    EXPECT_EQ(std::int32_t(session.simulator.readUint32(symbol(session, "halted"))), 0);
+
+    // Clearing the program information takes the halt routine's placement away.
+    debugger.clearProgramInformation();
+    EXPECT_FALSE(session.simulator.hasBreakpointAt(halt));
+    EXPECT_FALSE(debugger.semihostingHaltAddress().has_value());
+}
+
+// Run to a place (a temporary expression breakpoint) is a pending step: its placement goes when
+// it is reached, when another replaces it, and when the program information is cleared.
+TEST_F(MeridixZEZARDebuggerTest, RunToPlacementsGoBeforeTheirRecords)
+{
+    Session session(programs.mainElf());
+    MeridixZEZARDebugger &debugger = session.debugger;
+    const std::uint32_t square = symbol(session, "square");
+    const std::uint32_t accumulate = symbol(session, "accumulate");
+    const auto runTo = [&](const char *expression) {
+        return debugger.setExpressionBreakpoint(EvaluationLocation(), QString::fromLatin1(expression), QString(), 0,
+                                                false, true, QString(), QString());
+    };
+    DebuggerBreakpoint *first = runTo("square");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(debugger.breakpoints().empty());
+    EXPECT_EQ(debugger.pendingStep(), first);
+    // A second run-to replaces the first, whose placement goes with it.
+    DebuggerBreakpoint *second = runTo("accumulate");
+    EXPECT_FALSE(session.simulator.hasBreakpointAt(square));
+    EXPECT_TRUE(session.simulator.hasBreakpointAt(accumulate));
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    EXPECT_EQ(session.simulator.pc(), accumulate);
+    EXPECT_EQ(debugger.pendingStep(), nullptr);
+    EXPECT_EQ(session.simulator.breakpointTable().count(), 0);
+
+    // Deleting a record whose placement went already leaves another record's use alone.
+    ZEZARBreakpoint *kept = dynamic_cast<ZEZARBreakpoint *>(debugger.setExpressionBreakpoint(
+        EvaluationLocation(), QStringLiteral("accumulate"), QString(), 0, false, false, QString(), QString()));
+    ASSERT_NE(kept, nullptr);
+    debugger.deleteBreakpoint(second);
+    debugger.deleteBreakpoint(first);
+    EXPECT_EQ(uses(session, accumulate), 1);
+
+    // A pending step forgotten with the program information leaves no placement behind.
+    runTo("square");
+    ASSERT_TRUE(session.simulator.hasBreakpointAt(square));
+    debugger.clearProgramInformation();
+    EXPECT_EQ(debugger.pendingStep(), nullptr);
+    EXPECT_FALSE(session.simulator.hasBreakpointAt(square));
+    EXPECT_EQ(uses(session, accumulate), 1);
+}
+
+// The source line, the pc and the breakpoint of a line.
+TEST_F(MeridixZEZARDebuggerTest, LinesPcAndSourceText)
+{
+    Session session(programs.mainElf());
+    MeridixZEZARDebugger &debugger = session.debugger;
+    ASSERT_TRUE(debugger.setProgramCounterToLine(mainC(), line("after accumulate")));
+    EXPECT_EQ(session.simulator.pc(), session.lineAddress(mainC(), line("after accumulate")));
+    EXPECT_EQ(debugger.frame(0)->pc(), session.simulator.pc());
+    EXPECT_FALSE(debugger.setProgramCounterToLine(mainC(), line("no code here")));
+    EXPECT_TRUE(debugger.setProgramCounter(symbol(session, "square")));
+    EXPECT_EQ(debugger.frame(0)->pc(), symbol(session, "square"));
+
+    DebuggerBreakpoint *found = reinterpret_cast<DebuggerBreakpoint *>(1);
+    ASSERT_TRUE(debugger.breakpointAtLine(QString(), mainC(), line("square body"), found));
+    EXPECT_EQ(found, nullptr);
+    ZEZARBreakpoint *made = sourceBreakpoint(session, "square body");
+    ASSERT_TRUE(debugger.breakpointAtLine(QString(), mainC(), line("square body"), found));
+    EXPECT_EQ(found, made);
+    EXPECT_FALSE(debugger.breakpointAtLine(QString(), mainC(), line("no code here"), found));
+
+    for (const auto &[number, text] : std::vector<std::pair<int, QString>>{
+             {0, QString()}, {-3, QString()}, {line("square body"), QStringLiteral("    int r = v * v; /* square body */")},
+             {10000, QString()}})
+        EXPECT_EQ(debugger.sourceLineText(mainC(), number), text) << number;
+}
+
+// The terminal control block from the project's settings, read at load.
+TEST_F(MeridixZEZARDebuggerTest, TerminalControlBlockSetting)
+{
+    struct Case
+    {
+        const char *enabled;
+        const char *block;
+        int channel;
+        const char *symbol; // expected address: the symbol's, else the number
+        std::uint32_t number;
+        bool known;
+    };
+    const Case cases[] = {
+        {"Yes", "_Velkor_KIVRA", 0, "_Velkor_KIVRA", 0, true},
+        {"Yes", "0x80201000", 0, nullptr, 0x80201000, true},
+        {"Yes", "no_such_block", 0, nullptr, 0, false},
+        {"No", "_Velkor_KIVRA", -1, nullptr, 0, false},
+    };
+    for (const Case &c : cases) {
+        RecordingHelpers helpers;
+        helpers.properties[QStringLiteral("linker_section_placements_segments")] = QStringLiteral("RAM RWX 0x80000000 0x400000");
+        helpers.properties[QStringLiteral("debug_enable_KIVRA")] = QString::fromLatin1(c.enabled);
+        helpers.properties[QStringLiteral("debug_KIVRACB")] = QString::fromLatin1(c.block);
+        ZEZARSimulator simulator(&helpers);
+        simulator.connect(QString(), false);
+        ElfDwarfFiles files;
+        MeridixZEZARDebugger debugger(&simulator, nullptr, &files);
+        int channel = 5;
+        EXPECT_EQ(debugger.terminalControlBlockSetting(channel), c.channel == 0 ? QString::fromLatin1(c.block) : QString());
+        EXPECT_EQ(channel, c.channel);
+        debugger.loadProgram(Path(programs.startupElf()), 0);
+        ASSERT_EQ(debugger.terminalControlBlockAddress().has_value(), c.known) << c.block;
+        if (c.known) {
+            ElfFile elf;
+            elf.load(programs.startupElf());
+            const std::uint32_t expected = c.symbol ? elf.findSymbol(QString::fromLatin1(c.symbol))->value() : c.number;
+            EXPECT_EQ(*debugger.terminalControlBlockAddress(), expected);
+        }
+    }
+}
+
 TEST_F(MeridixZEZARDebuggerTest, StartTakesThePcAndTheStackPointerSetting)
 {
     struct Case
