@@ -2,6 +2,7 @@
 // debugger.
 #include "zezar/MeridixZEZARDebugger.h"
 
+#include "base/XMLDocument.h"
 #include "debug/ElfDwarfFile.h"
 #include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfObjectFileInterface.h"

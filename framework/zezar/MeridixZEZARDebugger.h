@@ -141,6 +141,13 @@ public:
     QString sourceLineText(const Path &file, int line) override;
     int maximumBacktraceCalls() override;
     bool registerElementApplies(const XMLElement *element) override;
+    // The installation's targets/cpu_registers_zezar.xml, read once and kept; none when it
+    // cannot be read.
+    XMLDocument *registerDescription() override;
+    void releaseRegisterDescription(XMLDocument *document) override;
+    // The active project's memory map, kept until it is released.
+    MemoryMap *memoryMap() override;
+    void releaseMemoryMap(MemoryMap *map) override;
 
 protected:
     // Where a step that starts at the pc must stop; noStop when it cannot go anywhere.
@@ -196,6 +203,9 @@ private:
     std::optional<std::uint32_t> m_terminalBlock;
     int m_terminalChannel = -1;
     std::uint32_t m_traceIndex = 0;
+    std::unique_ptr<XMLDocument> m_registerDocument;
+    bool m_registerDocumentRead = false;
+    std::shared_ptr<MemoryMap> m_memoryMap;
     // The text disassembleInstruction hands out, valid until its next call.
     char m_instructionLine[1024] = {};
 };

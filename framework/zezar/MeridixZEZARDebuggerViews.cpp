@@ -3,11 +3,14 @@
 // window needs.
 #include "zezar/MeridixZEZARDebugger.h"
 
+#include "base/Directories.h"
+#include "base/XMLDocument.h"
 #include "base/XMLElement.h"
 #include "debug/ElfDwarfFile.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSection.h"
 #include "debug/ProjectTargetInterfaceHelperFunctions.h"
+#include "project/MemoryMap.h"
 #include "zezar/ZEZARDisassembler.h"
 #include "zezar/ZEZARTargetInterface.h"
 
@@ -229,4 +232,33 @@ bool MeridixZEZARDebugger::registerElementApplies(const XMLElement *element)
     const QStringList accepted = element->attributeText("value").split(QLatin1Char(','));
     return std::any_of(accepted.begin(), accepted.end(),
                        [&value](const QString &entry) { return entry.trimmed() == value; });
+}
+
+XMLDocument *MeridixZEZARDebugger::registerDescription()
+{
+    if (!m_registerDocumentRead) {
+        m_registerDocumentRead = true;
+        auto document = std::make_unique<XMLDocument>(false);
+        if (document->readFile(installationDirectory() + QStringLiteral("/targets/cpu_registers_zezar.xml")))
+            m_registerDocument = std::move(document);
+    }
+    return m_registerDocument.get();
+}
+
+void MeridixZEZARDebugger::releaseRegisterDescription(XMLDocument *)
+{
+    // Kept for the debugger's life: the views ask again after every program change.
+}
+
+MemoryMap *MeridixZEZARDebugger::memoryMap()
+{
+    ProjectTargetInterfaceHelperFunctions *helpers = m_target ? m_target->callbacks() : nullptr;
+    m_memoryMap = helpers ? helpers->memoryMap() : nullptr;
+    return m_memoryMap.get();
+}
+
+void MeridixZEZARDebugger::releaseMemoryMap(MemoryMap *map)
+{
+    if (map && map == m_memoryMap.get())
+        m_memoryMap.reset();
 }

@@ -285,6 +285,33 @@ TEST_F(MeridixZEZARDebuggerTest, StepsOverIntoAndOut)
     EXPECT_EQ(session.simulator.pc(), call + size);
 }
 
+// Source steps over a loop, one after the other, stop where gdb's next stops on qemu: a line
+// with code in two places (the loop head) is one step.
+TEST_F(MeridixZEZARDebuggerTest, SourceStepsThroughALoopAsGdbDoes)
+{
+    if (!programs.qemuAvailable())
+        GTEST_SKIP() << "needs qemu-system-riscv32 and gdb-multiarch";
+    constexpr int steps = 5;
+    QStringList commands{QStringLiteral("break main.c:%1").arg(line("after call")), "continue"};
+    for (int i = 0; i < steps; ++i)
+        commands << "next" << "p/x $pc";
+    const QStringList gdb = debugsession::gdbValues(programs.mainElf(), commands);
+    ASSERT_EQ(gdb.size(), steps);
+
+    Session session(programs.mainElf());
+    ZEZARBreakpoint *breakpoint = sourceBreakpoint(session, "after call");
+    ASSERT_NE(breakpoint, nullptr);
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    session.debugger.deleteBreakpoint(breakpoint);
+    for (int i = 0; i < steps; ++i) {
+        session.debugger.stepOver(false);
+        ASSERT_TRUE(session.runToStop()) << i;
+        EXPECT_EQ(session.simulator.pc(), gdb[i].toUInt(nullptr, 16)) << i;
+    }
+    EXPECT_EQ(session.simulator.breakpointTable().count(), 0);
+}
+
 // A stop request ends a step where it stands.
 TEST_F(MeridixZEZARDebuggerTest, AStopEndsAStep)
 {
@@ -464,6 +491,13 @@ TEST_F(MeridixZEZARDebuggerTest, LinesPcAndSourceText)
     EXPECT_EQ(found, made);
     EXPECT_FALSE(debugger.breakpointAtLine(QString(), mainC(), line("no code here"), found));
 
+    // The object-file view takes one more use of the program, which it gives back.
+    ElfDwarfFile *program = debugger.programs().front();
+    const int before = session.files.useCount(program);
+    ASSERT_NE(debugger.objectFile(QString()), nullptr);
+    EXPECT_EQ(debugger.objectFile(QString()), debugger.objectFile(QString()));
+    EXPECT_EQ(session.files.useCount(program), before + 1);
+
     for (const auto &[number, text] : std::vector<std::pair<int, QString>>{
              {0, QString()}, {-3, QString()}, {line("square body"), QStringLiteral("    int r = v * v; /* square body */")},
              {10000, QString()}})
@@ -586,6 +620,12 @@ TEST_F(MeridixZEZARDebuggerTest, RegistersAndLocations)
     EXPECT_EQ(value, 0xCAFE0005u);
     debugger.computeCallStackFromRegisters(registers);
     EXPECT_EQ(debugger.frame(0)->getRegister(5), 0u);
+
+    // A CSR by its number above 4096.
+    ASSERT_TRUE(debugger.writeRegister(nullptr, 4096 + 0x340, 4, 0x5A5A0001, 0, true));
+    ASSERT_TRUE(debugger.readRegister(nullptr, 4096 + 0x340, 4, true, value));
+    EXPECT_EQ(value, 0x5A5A0001u);
+    EXPECT_EQ(session.simulator.readRegisters(0x340), 0x5A5A0001u);
 
     // Memory through the same operations.
     const std::uint32_t square = symbol(session, "square");
