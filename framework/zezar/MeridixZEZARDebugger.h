@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/ElfDwarfDebugger.h"
+#include "zezar/ZEZARDisassembler.h"
 
 #include <QString>
 
@@ -14,7 +15,6 @@
 class ElfDwarfFiles;
 class ZEZARBreakpoint;
 class ZEZARDebuggerDwarfExpressionEvaluator;
-class ZEZARDisassembler;
 class ZEZARFrame;
 class ZEZARProgramServices;
 class ZEZARTargetInterface;
@@ -81,6 +81,9 @@ public:
     // the terminal and the semihosting halt routine.
     virtual void completeStartup();
     bool stopRequested() const { return m_stopRequested; }
+    // The host services the poll hands every stop to first; null without an I/O server. A
+    // console host sets its input readiness here.
+    ZEZARProgramServices *programServices() const { return m_services.get(); }
 
     // --- registers and locations ---
     int registerNumber(const QString &name) override;
@@ -178,7 +181,7 @@ private:
     ZEZARTargetInterface *m_target = nullptr;
     ElfDwarfFiles *m_files = nullptr;
     std::unique_ptr<ZEZARDebuggerDwarfExpressionEvaluator> m_zezarEvaluator;
-    std::unique_ptr<ZEZARDisassembler> m_disassembler;
+    ZEZARDisassembler m_disassembler;
     std::unique_ptr<ZEZARProgramServices> m_services;
     std::vector<std::unique_ptr<ZEZARFrame>> m_frames;
     std::vector<std::unique_ptr<ZEZARBreakpoint>> m_breakpoints;

@@ -143,23 +143,23 @@ const char *MeridixZEZARDebugger::disassembleInstruction(std::uint32_t address, 
     if (!codeCacheHolds(address, length))
         return nullptr;
     const std::uint8_t *bytes = first;
-    m_disassembler->setAddress(address);
-    m_disassembler->clearTarget();
+    m_disassembler.setAddress(address);
+    m_disassembler.clearTarget();
     // The mnemonic starts at column 16 whatever the instruction's size.
     if (wide) {
         const std::uint32_t word = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
                                    std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
         std::snprintf(m_instructionLine, sizeof m_instructionLine, "    %08X    ", word);
-        m_disassembler->setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
-        m_disassembler->decode(address, word);
+        m_disassembler.setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
+        m_disassembler.decode(address, word);
     } else {
         const auto half = std::uint16_t(bytes[0] | bytes[1] << 8);
         std::snprintf(m_instructionLine, sizeof m_instructionLine, "    %04X        ", unsigned(half));
-        m_disassembler->setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
-        m_disassembler->decodeCompressed(address, half);
+        m_disassembler.setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
+        m_disassembler.decodeCompressed(address, half);
     }
     size = int(length);
-    refersToAddress = m_disassembler->takeTarget(target);
+    refersToAddress = m_disassembler.takeTarget(target);
     return m_instructionLine;
 }
 
