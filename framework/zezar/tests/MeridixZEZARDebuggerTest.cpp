@@ -504,6 +504,73 @@ TEST_F(MeridixZEZARDebuggerTest, LinesPcAndSourceText)
         EXPECT_EQ(debugger.sourceLineText(mainC(), number), text) << number;
 }
 
+// The terminal is served by the poll only once the start-up has completed, which starts it.
+TEST_F(MeridixZEZARDebuggerTest, TerminalWaitsForTheStartupCompletion)
+{
+    class TerminalSimulator : public ZEZARSimulator
+    {
+    public:
+        using ZEZARSimulator::ZEZARSimulator;
+        void terminalTransfer(int channel) override { transfers.push_back(channel); }
+        void terminalControl(bool enable, std::uint32_t address) override
+        {
+            started = enable;
+            block = address;
+        }
+        std::vector<int> transfers;
+        bool started = false;
+        std::uint32_t block = 0;
+    };
+    RecordingHelpers helpers;
+    helpers.properties[QStringLiteral("linker_section_placements_segments")] = QStringLiteral("RAM RWX 0x80000000 0x400000");
+    helpers.properties[QStringLiteral("debug_enable_KIVRA")] = QStringLiteral("Yes");
+    helpers.properties[QStringLiteral("debug_KIVRACB")] = QStringLiteral("_Velkor_KIVRA");
+    TerminalSimulator simulator(&helpers);
+    simulator.connect(QString(), false);
+    simulator.reset(true, false);
+    ASSERT_TRUE(debugsession::download(simulator, programs.startupElf()));
+    debugsession::Console console;
+    TargetIOServer server(&console, &console);
+    ElfDwarfFiles files;
+    MeridixZEZARDebugger debugger(&simulator, &server, &files);
+    debugger.loadProgram(Path(programs.startupElf()), 0);
+    debugger.start(QStringLiteral("0x") + QString::number(debugsession::entryOf(programs.startupElf()), 16), true);
+    DebuggerBreakpoint *startup = debugger.setExpressionBreakpoint(
+        EvaluationLocation(), QStringLiteral("startupDone"), QString(), 0, false, false, QString(), QString());
+    debugger.setStartupBreakpoint(startup);
+    debugger.go();
+    int polls = 0;
+    while (!debugger.poll() && ++polls < 20000) {
+    }
+    // The early debug-I/O stop; then on to the completion point.
+    ElfDwarfFile *program = nullptr;
+    const ElfSymbol *control = debugger.findSymbolInPrograms(QString(), QStringLiteral("dbgCntrlWord"), program);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(simulator.readUint32(control->value()), 47u);
+    simulator.writeUint32(control->value(), 0);
+    debugger.go();
+    while (!debugger.poll() && ++polls < 40000) {
+    }
+    EXPECT_EQ(debugger.stopBreakpoints().count(startup), 1u);
+    EXPECT_TRUE(simulator.transfers.empty());
+    EXPECT_FALSE(simulator.started);
+    debugger.deleteBreakpoint(startup);
+    debugger.completeStartup();
+    EXPECT_TRUE(simulator.started);
+    ASSERT_TRUE(debugger.terminalControlBlockAddress().has_value());
+    EXPECT_EQ(simulator.block, *debugger.terminalControlBlockAddress());
+    // The next stop shown is at the next request's call: the terminal is served there.
+    ASSERT_NE(debugger.setExpressionBreakpoint(EvaluationLocation(), QStringLiteral("request"), QString(), 0, false,
+                                               false, QString(), QString()),
+              nullptr);
+    debugger.go();
+    while (!debugger.poll() && ++polls < 60000) {
+    }
+    ASSERT_FALSE(simulator.transfers.empty());
+    EXPECT_EQ(simulator.transfers.front(), 0);
+    debugger.unloadProgram(Path());
+}
+
 // The terminal control block from the project's settings, read at load.
 TEST_F(MeridixZEZARDebuggerTest, TerminalControlBlockSetting)
 {
