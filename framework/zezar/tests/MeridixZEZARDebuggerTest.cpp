@@ -256,6 +256,17 @@ TEST_F(MeridixZEZARDebuggerTest, StepsOverIntoAndOut)
     EXPECT_EQ(session.value(QStringLiteral("v")).toInt64(), 1);
     ASSERT_GE(debugger.frameCount(), 2);
     const std::uint32_t site = debugger.frame(1)->pc();
+    // A caller frame does not know its ra: a read gives the live one, and a write goes to the
+    // live registers only.
+    Frame *caller = debugger.frame(1);
+    EXPECT_EQ(caller->getRegister(1), Frame::unknownRegister);
+    std::uint64_t live = 0;
+    ASSERT_TRUE(debugger.readRegister(caller, 1, 4, true, live));
+    EXPECT_EQ(live, session.simulator.readX(1));
+    const std::uint64_t callerT0 = caller->getRegister(5);
+    ASSERT_TRUE(debugger.writeRegister(caller, 5, 4, 0x0BADF00D, 0, true));
+    EXPECT_EQ(session.simulator.readX(5), 0x0BADF00Du);
+    EXPECT_EQ(caller->getRegister(5), callerT0);
     ASSERT_TRUE(stepToStop([&] { debugger.stepOut(debugger.frame(1)); }));
     EXPECT_TRUE(session.simulator.pc() == site + 4 || session.simulator.pc() == site + 2);
     EXPECT_EQ(stopLine(), line("call square"));
@@ -889,6 +900,16 @@ TEST_F(MeridixZEZARDebuggerTest, OnQemuThroughTheGdbServerTarget)
         EXPECT_EQ(value("sum"), 52);
         EXPECT_TRUE(debugger.stopBreakpoints().empty());
         EXPECT_TRUE(debugger.breakpoints().empty());
+
+        // A source step over, placed as a GDB breakpoint, ends where gdb's next ends.
+        const QStringList next = debugsession::gdbValues(
+            programs.mainElf(), {QStringLiteral("break main.c:%1").arg(line("after accumulate")), "continue", "next",
+                                 "p/x $pc"});
+        ASSERT_EQ(next.size(), 1);
+        debugger.stepOver(false);
+        ASSERT_TRUE(runToStop());
+        EXPECT_EQ(target.pc(), next[0].toUInt(nullptr, 16));
+        EXPECT_EQ(target.breakpointTable().count(), 0);
     }
     target.disconnect();
     qemu.kill();
