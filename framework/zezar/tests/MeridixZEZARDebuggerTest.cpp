@@ -371,6 +371,21 @@ TEST_F(MeridixZEZARDebuggerTest, DebugIORequestsAreServedAndTheExitIsNotAcknowle
     EXPECT_EQ(session.simulator.readUint32(control), 46u);
     EXPECT_TRUE(session.simulator.isStopped());
 
+    // A request the host cannot serve is shown as an error, acknowledged, and the program goes on.
+    Session failing(programs.debugIOElf());
+    ASSERT_NE(failing.debugger.setExpressionBreakpoint(EvaluationLocation(), QStringLiteral("request"), QString(), 0,
+                                                       false, true, QString(), QString()),
+              nullptr);
+    failing.go();
+    ASSERT_TRUE(failing.runToStop());
+    ASSERT_TRUE(failing.debugger.writeRegister(failing.debugger.frame(0), 11, 4, 0xFFFFFF00, 0, true));
+    failing.go();
+    EXPECT_FALSE(failing.runToStop());
+    EXPECT_EQ(failing.console.exitCode, 7);
+    EXPECT_EQ(failing.simulator.readUint32(symbol(failing, "stamp")), 0u);
+    ASSERT_FALSE(failing.helpers.log.empty());
+    EXPECT_EQ(failing.helpers.log.front().rfind("logerror ", 0), 0u) << failing.helpers.log.front();
+
     // With a stop requested a served request leaves the program stopped and the stop is shown.
     Session stopped(programs.debugIOElf());
     ASSERT_NE(stopped.debugger.setExpressionBreakpoint(EvaluationLocation(), QStringLiteral("main"), QString(), 0,
