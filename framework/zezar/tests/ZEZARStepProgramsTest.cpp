@@ -203,9 +203,10 @@ TEST_P(ZEZARStepProgramsTest, StepsStopWhereQemuWent)
     int seen[6] = {};
     int branchesTaken = 0;
     int callsReturned = 0;
+    // One state for all steps: it carries the megabytes of the execution trace.
+    ZEZARTargetState state;
     for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
         const Registers &now = trace[i];
-        ZEZARTargetState state;
         state.setPc(now.pc);
         for (int n = 1; n < 32; ++n)
             state.writeX(n, now.x[n]);
