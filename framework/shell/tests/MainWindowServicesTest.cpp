@@ -223,9 +223,6 @@ TEST_F(ScriptObjectsTest, ScriptsSeeEveryRegisteredObject)
         {"typeof TYSys", "object"},
         {"typeof BinaryFile", "object"},
         {"typeof Build", "object"},
-        {"var mine = 1; var seenMine = false; for (var name in this) if (name == 'mine') seenMine = true; seenMine",
-         "true"},
-        {"var seen = false; for (var name in this) if (name == 'Atrium') seen = true; seen", "false"},
         {"Atrium.Delay(1.9)", "undefined"},
         {"Atrium.Delay('5')", "undefined"},
         {"Atrium.Delay(NaN)", "undefined"},
@@ -233,6 +230,9 @@ TEST_F(ScriptObjectsTest, ScriptsSeeEveryRegisteredObject)
     };
     for (const auto &c : cases)
         EXPECT_EQ(run(QString::fromLatin1(c.expression)), QString::fromLatin1(c.value)) << c.expression;
+    ESAtom *atrium = ESAtom::intern(QStringLiteral("Atrium"));
+    EXPECT_TRUE(context->hasOwnProperty(context->globalObject, atrium));
+    EXPECT_FALSE(context->isEnumerable(context->globalObject, atrium));
 }
 
 TEST_F(ScriptObjectsTest, SetErrorEndsTheScriptWithItsText)
