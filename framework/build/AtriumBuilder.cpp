@@ -193,7 +193,7 @@ void AtriumBuilder::idle()
     }
 }
 
-void AtriumBuilder::outputLine(bool, const char *line)
+void AtriumBuilder::outputLine(bool isStandardOutput, const char *line)
 {
     const QString text = QString::fromUtf8(line);
     if (m_parser && m_parser->filterLine(text))
@@ -202,7 +202,7 @@ void AtriumBuilder::outputLine(bool, const char *line)
         m_buildLog->addPlainOutput(m_buildIndex, text);
     if (m_parser) {
         Bookmark diagnostic;
-        if (m_parser->parseLine(text, diagnostic, false) && m_buildLog) {
+        if (m_parser->parseLine(text, diagnostic, !isStandardOutput) && m_buildLog) {
             diagnostic.setCategory(QStringLiteral("PROJECT_NAME"));
             BuildLogItem *parent = m_nodeGroup ? m_nodeGroup : innermostGroup();
             m_buildLog->addProcessedOutput(m_buildIndex, parent, diagnostic);
