@@ -284,6 +284,36 @@ TEST_F(AtriumBuilderTest, OnlyTheExactPortableToolNamesRunFromTheInstallation)
         EXPECT_EQ(AtriumBuilder::programPath(QString::fromLatin1(other)), QString::fromLatin1(other));
 }
 
+// The suite's copy tool runs from the installation even where the search path lacks it.
+TEST_F(AtriumBuilderTest, PortableToolRunsFromTheInstallationsBinFolder)
+{
+    const QString previous = installationDirectory();
+    setInstallationDirectory(QStringLiteral(ATRIUM_STAGE_BIN "/atrium_builder_tests"), 1);
+    writeFile(QStringLiteral("in.txt"), "copied\n");
+    const struct {
+        const char *program;
+        bool copied;
+        const char *error;
+    } cases[] = {
+        {"pcopy", true, nullptr},
+        {"PCOPY", false, "Error starting process PCOPY"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        log.clear();
+        system->setBuildFailed(false);
+        QFile::remove(path(QStringLiteral("out.txt")));
+        auto builder = makeBuilder();
+        builder->runCommand(root, {QString::fromLatin1(c.program), path(QStringLiteral("in.txt")),
+                                   path(QStringLiteral("out.txt"))},
+                            path(QStringLiteral("out.txt")));
+        EXPECT_EQ(exists(QStringLiteral("out.txt")), c.copied);
+        EXPECT_EQ(system->buildFailed(), !c.copied);
+        EXPECT_EQ(topLevelMessages(log), c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList());
+    }
+    setInstallationDirectory(previous + QStringLiteral("/bin/atrium_builder_tests"), 1);
+}
+
 TEST_F(AtriumBuilderTest, StartedCommandsEndThroughCommandFinished)
 {
     struct Case {
