@@ -283,6 +283,7 @@ void AtriumWindow::createActions()
 {
     buildToolsAndToolbars();
     buildRibbonAndMenus();
+    addOutputPanes();
     connectCommands();
 }
 
