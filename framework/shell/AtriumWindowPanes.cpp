@@ -66,16 +66,19 @@ void AtriumWindow::releaseOutputPages()
 
 void AtriumWindow::adoptOutputLogs(std::unique_ptr<BuildLog> buildLog, std::unique_ptr<BuildLog> targetLog)
 {
-    // Children of the window until the output window takes them as panes.
+    // Children of the window until the output window takes them as panes; hidden, or they
+    // would show over the window's top left corner.
+    for (BuildLog *log : {buildLog.get(), targetLog.get()})
+        if (log) {
+            log->setParent(this);
+            log->hide();
+        }
     if (buildLog) {
         buildLog->setMainBuildLog(true);
-        buildLog->setParent(this);
         m_buildLog = buildLog.release();
     }
-    if (targetLog) {
-        targetLog->setParent(this);
+    if (targetLog)
         m_targetLog = targetLog.release();
-    }
 }
 
 BuildLog *AtriumWindow::buildLog() const
@@ -123,7 +126,7 @@ void AtriumWindow::addOutputPanes()
     // A list fetched before the command table existed would stay empty.
     registerBuildLogHooks();
     if (m_buildLog) {
-        m_buildLog->setBusy(m_state != 0);
+        m_buildLog->setBusy(true);
         QList<QAction *> options;
         for (Q3Action *action : commands({"BuildShowCommandLinesOn", "BuildShowRawErrorOutput", "BuildShowBuildInformation"}))
             options << action;

@@ -13,6 +13,7 @@
 #include "shell/AtriumStringProvider.h"
 #include "shell/AtriumWindow.h"
 #include "shell/DockWindowTable.h"
+#include "shell/DropdownAction.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
 #include "shell/OutputWindow.h"
@@ -28,6 +29,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDevice>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -208,14 +210,18 @@ TEST_F(MainWindowPanesTest, PaneSignalsReachTheWindowAndBack)
     } cases[] = {
         {&BuildLog::error, "link failed", AtriumStatusBar::Error},
         {&BuildLog::warning, "stack is small", AtriumStatusBar::Warning},
-        {&BuildLog::note, "No more errors", AtriumStatusBar::Note},
+        {&BuildLog::note, "No more errors", -1}, // a note shows without taking the band
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         emit(targetLog->*c.signal)(QString::fromLatin1(c.text));
-        EXPECT_EQ(bar->storedText(), QString::fromLatin1(c.text));
-        EXPECT_EQ(bar->storedKind(), c.kind);
+        EXPECT_EQ(bar->currentMessage(), QString::fromLatin1(c.text));
+        if (c.kind >= 0) {
+            EXPECT_EQ(bar->storedKind(), c.kind);
+        }
     }
+    emit buildLog->message(QStringLiteral("Build complete"));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Build complete"));
 }
 
 TEST_F(MainWindowPanesTest, ShowLogCommandRaisesTheTranscript)
@@ -224,12 +230,12 @@ TEST_F(MainWindowPanesTest, ShowLogCommandRaisesTheTranscript)
     OutputWindow *out = output();
     out->raiseLog(QStringLiteral("&Target"));
     main.hideWindow(out);
-    ASSERT_TRUE(out->isHidden());
+    EXPECT_FALSE(out->isVisible());
     Q3Action *show = Actions::findAction(QStringLiteral("BuildShowLog"));
     ASSERT_NE(show, nullptr);
     emit show->activated();
     EXPECT_TRUE(out->isCurrentPane(QStringLiteral("&Transcript")));
-    EXPECT_FALSE(out->isHidden());
+    EXPECT_TRUE(out->isVisible());
 }
 
 TEST_F(MainWindowPanesTest, CancelCommandReachesEveryBuilder)
@@ -271,14 +277,15 @@ TEST_F(MainWindowPanesTest, ToolPagesAreShownOnceAndStayTheirOwners)
         EXPECT_EQ(comboItems(out->logComboBox()),
                   (QStringList{QStringLiteral("Transcript"), QStringLiteral("Target"), QStringLiteral("Code Formatter")}));
         EXPECT_EQ(out->currentPane(), page.get());
-        EXPECT_FALSE(out->isHidden());
+        EXPECT_TRUE(out->isVisible());
         main.showTranscript();
+        main.hideWindow(out);
     }
     main.showOutputPage(QStringLiteral("Search"), other.get());
     EXPECT_EQ(out->currentPane(), other.get());
     // A tool's log reports like the others.
-    emit page->note(QStringLiteral("formatted"));
-    EXPECT_EQ(main.atriumStatusBar()->storedText(), QStringLiteral("formatted"));
+    emit page->error(QStringLiteral("formatter failed"));
+    EXPECT_EQ(main.atriumStatusBar()->storedText(), QStringLiteral("formatter failed"));
     // The window goes first: the pages come back to their owners, who delete them.
     window.reset();
     EXPECT_EQ(page->parent(), nullptr);
