@@ -203,7 +203,8 @@ void AtriumWindow::showOutputPage(const QString &name, QWidget *page)
     OutputWindow *output = outputWindow();
     if (!page || !output)
         return;
-    if (output->pane(name) != page) {
+    // A page already there (under any name) is not added twice.
+    if (!output->isAncestorOf(page)) {
         const bool ours = page == m_buildLog || page == m_targetLog;
         addOutputPane(page, name, {});
         if (!ours && !m_borrowedPages.contains(page))

@@ -281,6 +281,9 @@ TEST_F(MainWindowPanesTest, ToolPagesAreShownOnceAndStayTheirOwners)
         main.showTranscript();
         main.hideWindow(out);
     }
+    // The transcript itself is no new page, whatever it is called.
+    main.showOutputPage(QStringLiteral("Build Output"), buildLog);
+    EXPECT_EQ(out->logComboBox()->count(), 3);
     main.showOutputPage(QStringLiteral("Search"), other.get());
     EXPECT_EQ(out->currentPane(), other.get());
     // A tool's log reports like the others.
