@@ -204,17 +204,18 @@ TEST_F(MainWindowPanesTest, PaneSignalsReachTheWindowAndBack)
     // Status reports of a pane go to the status bar.
     AtriumStatusBar *bar = main.atriumStatusBar();
     struct Case {
-        void (BuildLog::*signal)(const QString &);
+        void (*send)(BuildLog *, const QString &);
         const char *text;
         int kind;
     } cases[] = {
-        {&BuildLog::error, "link failed", AtriumStatusBar::Error},
-        {&BuildLog::warning, "stack is small", AtriumStatusBar::Warning},
-        {&BuildLog::note, "No more errors", -1}, // a note shows without taking the band
+        {[](BuildLog *log, const QString &text) { emit log->error(text); }, "link failed", AtriumStatusBar::Error},
+        {[](BuildLog *log, const QString &text) { emit log->warning(text); }, "stack is small", AtriumStatusBar::Warning},
+        // A note shows without taking the band.
+        {[](BuildLog *log, const QString &text) { emit log->note(text); }, "No more errors", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        emit(targetLog->*c.signal)(QString::fromLatin1(c.text));
+        c.send(targetLog, QString::fromLatin1(c.text));
         EXPECT_EQ(bar->currentMessage(), QString::fromLatin1(c.text));
         if (c.kind >= 0) {
             EXPECT_EQ(bar->storedKind(), c.kind);
