@@ -18,6 +18,7 @@
 #include "debug/TargetIOServer.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
+#include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValue.h"
@@ -145,6 +146,7 @@ System::System()
     addOption<S>("-D", NextArgument, 1, &S::defineMacro);
     m_scriptLoadPath.append(installationDirectory() + QStringLiteral("/bin"));
     m_services = std::make_unique<TessLoadProjectTargetInterfaceHelperFunctions>(*this);
+    m_loader.setHost(this);
 }
 
 System::~System() = default;
@@ -392,8 +394,7 @@ void System::resolveProject()
         if (!m_projectNode)
             throw HException(QStringLiteral("invalid project \"") + m_projectName + QStringLiteral("\"\n\nProjects in \"")
                              + shortName + QStringLiteral("\":\n") + projects);
-        if (m_configuration.isEmpty())
-            throw HException(QStringLiteral("no build configuration specified (use -config)"));
+        resolveConfiguration();
         return;
     }
     if (projectSystem->hasSolution()) {
@@ -405,6 +406,33 @@ void System::resolveProject()
         throw HException(QStringLiteral("no solution specified (use -solution)"));
 }
 
+void System::resolveConfiguration()
+{
+    const int everyKind = ProjectSystem::IncludePrivate | ProjectSystem::IncludePublic;
+    QStringList all = projectSystem->configurationNames(m_projectNode, everyKind);
+    // The project system answers "Common" for a project without configurations.
+    if (all == QStringList{QStringLiteral("Common")}
+        && !projectSystem->hasConfiguration(m_projectNode, QStringLiteral("Common")))
+        all.clear();
+    if (all.isEmpty())
+        throw HException(QStringLiteral("project has no configurations"));
+    QStringList selectable = projectSystem->configurationNames(m_projectNode, ProjectSystem::IncludePublic);
+    selectable.removeAll(QStringLiteral("Common"));
+    if (selectable.isEmpty())
+        selectable = all;
+    const QString listing = QStringLiteral("Build configurations for \"") + m_projectName + QStringLiteral("\":\n\n  ")
+                            + selectable.join(QStringLiteral("\n  "));
+    if (!m_configuration.isEmpty()) {
+        if (!all.contains(m_configuration))
+            throw HException(QStringLiteral("invalid build configuration \"") + m_configuration
+                             + QStringLiteral("\"\n\n") + listing);
+        return;
+    }
+    if (selectable.size() != 1)
+        throw HException(QStringLiteral("no build configuration specified (use -config)\n\n") + listing);
+    m_configuration = selectable.front();
+}
+
 int System::runLoader(int argc, const char *const *argv)
 {
     result = 0;
@@ -414,7 +442,16 @@ int System::runLoader(int argc, const char *const *argv)
     parse(count, arguments, 0);
     if (diagnostics().errorCount != 0)
         std::exit(1);
+    // The user's settings: the packages folder and the debugger's settings come from them.
+    m_settings = std::make_unique<EnvironmentSettings>(false);
+    EnvironmentSettings::setInstance(m_settings.get());
+    m_settings->initialise();
     defineSystemMacros(m_atriumDir);
+    if (m_packagesDir.isEmpty()) {
+        if (const PropertyValue *destination =
+                m_settings->findSetting(QStringLiteral("Environment/Package/Destination Directory")))
+            m_packagesDir = destination->value();
+    }
     definePackagesMacros(m_packagesDir);
     if (!projectSystem)
         projectSystem = new ZEZARProjectSystem(qoSimTemplatePath, QStringList(), false, false);
@@ -607,12 +644,42 @@ void System::processEvents()
     pollOnce();
 }
 
+SymbolicDebuggerInterface *System::sessionDebugger()
+{
+    return nullptr;
+}
+
+void System::printText(const QString &text)
+{
+    if (m_terminal)
+        m_terminal->printLine(text);
+}
+
+void System::printBlock(const QStringList &lines)
+{
+    if (m_terminal)
+        m_terminal->printLines(lines);
+}
+
+void System::pollSession()
+{
+    if (m_terminal && !m_terminal->hasEnded())
+        pollOnce();
+}
+
+void System::quitSession()
+{
+    if (m_terminal)
+        m_terminal->end();
+}
+
 bool System::evaluateScript(const QString &text, QStringList &results)
 {
     std::unique_ptr<ESContext> context(initialiseESContext());
     try {
         for (const QString &directory : m_scriptLoadPath)
             context->globalClass->addLoadPath(directory);
+        m_loader.install(context.get());
         m_wscript->install(context.get());
         m_tysys->install(context.get());
         const ESCompletion completion = context->evaluate(QString(), text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Loader.h"
+#include "LoaderHost.h"
 
 #include "base/ArgParse.h"
 #include "debug/ProjectLoadFileList.h"
@@ -14,6 +15,7 @@
 
 class ElfDwarfFiles;
 class ElfDwarfLoadFileFactory;
+class EnvironmentSettings;
 class ProjectElement;
 class TessLoadProjectTargetInterfaceHelperFunctions;
 class TextTargetIOServerTerminal;
@@ -26,7 +28,7 @@ class ZEZARTargetInterfaceFactory;
 // qoSim's command-line object: the loader's options, the objects scripts see, the console
 // services the target interfaces report through, and the factories and session of the one
 // loader run of the process.
-class System : public ArgParse, public ProjectLoadFileList
+class System : public ArgParse, public ProjectLoadFileList, public LoaderHost
 {
 public:
     static System &instance();
@@ -50,6 +52,13 @@ public:
     QString configurationName() const { return m_configuration; }
     Loader &loader() { return m_loader; }
     void printUsageBanner() const;
+
+    // LoaderHost
+    SymbolicDebuggerInterface *sessionDebugger() override;
+    void printText(const QString &text) override;
+    void printBlock(const QStringList &lines) override;
+    void pollSession() override;
+    void quitSession() override;
 
     // ProjectLoadFileList
     bool askLoadAddress(std::uint32_t &address) override;
@@ -80,6 +89,7 @@ private:
     void applyPropertySettings();
     void listProperties();
     void resolveProject();
+    void resolveConfiguration();
     void endSession();
 
     std::unique_ptr<WScriptESClass> m_wscript;
@@ -112,6 +122,7 @@ private:
     QString m_packagesDir;
     QString m_loadAddress;
     std::unique_ptr<TessLoadProjectTargetInterfaceHelperFunctions> m_services;
+    std::unique_ptr<EnvironmentSettings> m_settings;
     // The ELF/DWARF files the load-file factory opens, for the life of the process.
     std::unique_ptr<ElfDwarfFiles> m_elfFiles;
     std::unique_ptr<ElfDwarfLoadFileFactory> m_loadFileFactory;
