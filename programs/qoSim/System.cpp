@@ -410,9 +410,8 @@ void System::resolveConfiguration()
 {
     const int everyKind = ProjectSystem::IncludePrivate | ProjectSystem::IncludePublic;
     QStringList all = projectSystem->configurationNames(m_projectNode, everyKind);
-    // The project system answers "Common" for a project without configurations.
-    if (all == QStringList{QStringLiteral("Common")}
-        && !projectSystem->hasConfiguration(m_projectNode, QStringLiteral("Common")))
+    // The project system answers "Common" alone for a project without configurations.
+    if (all == QStringList{QStringLiteral("Common")})
         all.clear();
     if (all.isEmpty())
         throw HException(QStringLiteral("project has no configurations"));
