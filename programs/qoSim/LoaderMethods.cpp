@@ -504,6 +504,9 @@ void Loader::printRegisters(ESContext *context, int argumentCount, ESValue *argu
         return;
     }
     const QString group = context->toString(arguments[0]);
+    // The names read the description, which the group lookup needs.
+    d.registerGroupNames();
+    d.peripheralGroupNames();
     const RegisterList *registers = d.registerGroup(group);
     if (!registers)
         registers = d.peripheralGroup(group);

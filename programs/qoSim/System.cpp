@@ -1,6 +1,7 @@
 #include "System.h"
 
 #include "TerminalExited.h"
+#include "TessLoadZEZARDebugger.h"
 #include "TessLoadProjectTargetInterfaceHelperFunctions.h"
 #include "TextTargetIOServerTerminal.h"
 
@@ -8,10 +9,13 @@
 #include "base/Directories.h"
 #include "base/HException.h"
 #include "base/ProductIdentity.h"
+#include "debug/DebuggerBreakpointFailure.h"
 #include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfLoadFileFactory.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSymbol.h"
+#include "debug/EvaluationLocation.h"
+#include "debug/ExpressionValue.h"
 #include "debug/LoadFileInterface.h"
 #include "debug/TargetInterface.h"
 #include "debug/TargetInterfaceFactory.h"
@@ -36,7 +40,6 @@
 #include "script/ESObject.h"
 #include "script/TYSysESClass.h"
 #include "script/WScriptESClass.h"
-#include "zezar/ZEZARProgramServices.h"
 #include "zezar/ZEZARProjectSystem.h"
 #include "zezar/ZEZARTargetInterface.h"
 #include "zezar/ZEZARTargetInterfaceFactory.h"
@@ -97,17 +100,6 @@ const char *const optionHelp[] = {
     "  -templatesfile 'path'    Get project template files from 'path'\n",
     "  -verbose                 Produce verbose output\n",
 };
-
-// The symbol's address in the executable, if it has one by that name.
-std::optional<std::uint32_t> symbolAddress(const ElfFile &file, const QString &name)
-{
-    if (name.isEmpty())
-        return std::nullopt;
-    const ElfSymbol *symbol = file.findSymbol(name);
-    if (!symbol)
-        return std::nullopt;
-    return symbol->value();
-}
 
 } // namespace
 
@@ -536,48 +528,59 @@ int System::runLoader(int argc, const char *const *argv)
 
 void System::runDebugger(const QString &startAddress)
 {
-    if (m_debug)
-        throw HException(QStringLiteral("source-level debugging on the console is not available in this build"));
     auto *target = dynamic_cast<ZEZARTargetInterface *>(m_loader.targetInterface());
     if (!target)
         throw HException(QStringLiteral("the selected target is no RISC-V target"));
     m_terminal = std::make_unique<TextTargetIOServerTerminal>(m_serveArguments);
-    m_programServices = std::make_unique<ZEZARProgramServices>(*target, m_terminal->server());
-    m_sessionTarget = target;
-    TextTargetIOServerTerminal *terminal = m_terminal.get();
-    m_programServices->setInputReady([terminal](bool wholeLine) { return terminal->inputReady(wholeLine); });
+    m_debugger = std::make_unique<TessLoadZEZARDebugger>(target, &m_terminal->server(), m_elfFiles.get(), m_loader,
+                                                         *m_services);
+    m_loader.resetSession();
     try {
-        // The program's symbols: its debug-I/O words, its start-up completion point and its
-        // semihosting halt routine.
-        m_startupBreakpoint.reset();
-        m_haltRoutine.reset();
-        for (const LoadFileListEntry &entry : m_loader.loadFiles().entries()) {
-            if (!entry.file->hasSymbols())
-                continue;
-            ElfFile elf;
-            elf.load(QString::fromStdString(entry.name));
-            m_programServices->setDebugIOSymbols(symbolAddress(elf, QStringLiteral("dbgCntrlWord")),
-                                                 symbolAddress(elf, QStringLiteral("dbgCommWord")),
-                                                 symbolAddress(elf, QStringLiteral("__dbgEnabled")));
-            m_haltRoutine = symbolAddress(elf, QStringLiteral("Velkor_SEMIHOST_DebugHalt"));
-            const QString completion =
-                m_projectNode ? projectSystem->expandedPropertyValue(
-                                    m_projectNode, QStringLiteral("debug_startup_completion_point"), m_configuration)
-                              : QString();
-            if (!completion.isEmpty()) {
-                const std::optional<std::uint32_t> at = symbolAddress(elf, completion);
-                if (at && target->addBreakpoint(*at, 0))
-                    m_startupBreakpoint = at;
-                else
-                    m_terminal->printLine(QStringLiteral("Failed to set breakpoint- setting startup completion breakpoint"));
+        loadSessionSymbols();
+        DebuggerBreakpoint *startup = nullptr;
+        const QString completion = projectText(QStringLiteral("debug_startup_completion_point"), true);
+        if (!completion.isEmpty()) {
+            try {
+                startup = m_debugger->setExpressionBreakpoint(EvaluationLocation(), completion, QString(), 0, false,
+                                                              false, QString(), QString());
+                m_debugger->setStartupCompletionBreakpoint(startup);
+                // The RISC-V layer holds back the program's host services until that stop.
+                m_debugger->setStartupBreakpoint(startup);
+            } catch (const DebuggerBreakpointFailure &e) {
+                m_terminal->printLine(e.message() + QStringLiteral("- setting startup completion breakpoint"));
+            } catch (const ParserException &e) {
+                // An unknown name in the expression: the same refusal as an invalid one.
+                m_terminal->printLine(e.message() + QStringLiteral("- setting startup completion breakpoint"));
             }
-            break;
         }
-        target->debugBegin();
-        // A start text of 0xffffffff means: start where the reset left the pc.
-        bool ok = false;
-        const std::uint32_t start = startAddress.toUInt(&ok, 0);
-        target->goFrom(ok && start != 0xFFFFFFFFu, start);
+        if (m_debug) {
+            bool stopAtEntry = false;
+            if (!m_breakSymbol.isEmpty()) {
+                if (m_breakSymbol == completion) {
+                    m_debugger->setInitialBreakpoint(startup);
+                } else {
+                    try {
+                        m_debugger->setInitialBreakpoint(m_debugger->setExpressionBreakpoint(
+                            EvaluationLocation(), m_breakSymbol, QString(), 0, false, false, QString(), QString()));
+                    } catch (const DebuggerBreakpointFailure &e) {
+                        m_terminal->printLine(e.message() + QStringLiteral("- stopping at entry point"));
+                        stopAtEntry = true;
+                    } catch (const ParserException &e) {
+                        m_terminal->printLine(e.message() + QStringLiteral("- stopping at entry point"));
+                        stopAtEntry = true;
+                    }
+                }
+            }
+            target->debugBegin();
+            m_debugger->start(startAddress, stopAtEntry);
+            if (!m_scriptFile.isEmpty())
+                runScriptFile(m_scriptFile);
+            if (!m_terminal->hasEnded())
+                m_terminal->showPrompt(QStringLiteral(">"));
+        } else {
+            target->debugBegin();
+            m_debugger->start(startAddress, false);
+        }
         while (!m_terminal->hasEnded())
             pollOnce();
     } catch (const TerminalExited &) {
@@ -588,46 +591,78 @@ void System::runDebugger(const QString &startAddress)
     endSession();
 }
 
+QString System::projectText(const QString &name, bool expanded) const
+{
+    if (!m_projectNode)
+        return QString();
+    return expanded ? projectSystem->expandedPropertyValue(m_projectNode, name, m_configuration)
+                    : projectSystem->propertyValueByName(m_projectNode, name, m_configuration);
+}
+
+void System::loadSessionSymbols()
+{
+    for (const LoadFileListEntry &entry : m_loader.loadFiles().entries()) {
+        if (entry.file->hasSymbols())
+            m_debugger->loadProgram(Path(QString::fromStdString(entry.name)), 0);
+    }
+    for (const QString &suffix : {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        const QString file = projectText(QStringLiteral("external_debug_symbols_file_name") + suffix, true);
+        if (file.isEmpty())
+            continue;
+        const QString address = projectText(QStringLiteral("external_debug_symbols_load_address") + suffix, false);
+        m_debugger->loadProgram(Path(file), numberWithPrefix(address));
+    }
+}
+
 void System::endSession()
 {
     result = m_terminal ? m_terminal->exitCode() : 0;
-    if (m_sessionTarget && m_startupBreakpoint)
-        m_sessionTarget->removeBreakpoint(*m_startupBreakpoint, 0);
-    if (m_sessionTarget && m_programServices && m_programServices->semihostingHaltAddress())
-        m_sessionTarget->removeBreakpoint(*m_programServices->semihostingHaltAddress(), 0);
-    m_startupBreakpoint.reset();
-    m_programServices.reset();
-    m_sessionTarget = nullptr;
     m_terminal.reset();
+    if (m_debugger)
+        m_debugger->clearProgramInformation();
 }
 
 void System::pollOnce()
 {
-    // Typed lines belong to the program while it is served: they are its console input.
-    ZEZARTargetInterface *target = m_sessionTarget;
+    if (m_debug) {
+        // Typed lines are debugger commands in a debug session, the program's input otherwise.
+        const QString line = m_terminal->readLine();
+        if (!line.isEmpty()) {
+            try {
+                QStringList results;
+                evaluateScript(line, results);
+            } catch (const HException &e) {
+                m_terminal->printLine(e.text());
+            }
+            if (!m_terminal || m_terminal->hasEnded())
+                return;
+            m_terminal->showPrompt(QStringLiteral(">"));
+        }
+    }
+    TargetInterface *target = m_loader.targetInterface();
     if (!target->isConnected() || target->connectionLost()) {
         m_terminal->printLine(QStringLiteral("Target connection has been lost"));
         m_terminal->end();
         return;
     }
-    if (!target->isStopped())
+    if (m_loader.targetStopped())
         return;
-    const ZEZARProgramServices::Outcome outcome = m_programServices->serveStop(m_startupBreakpoint.has_value(), false);
-    if (outcome == ZEZARProgramServices::Outcome::Ended) {
-        m_terminal->end();
+    if (!m_debugger->poll())
         return;
+    // A break symbol naming the start-up completion point makes that one breakpoint both: the
+    // program stops there instead of running on.
+    const bool stopAtCompletion = m_debug && m_debugger->initialBreakpoint()
+                                  && m_debugger->initialBreakpoint() == m_debugger->startupCompletionBreakpoint();
+    if (m_debugger->checkStartupCompletion()) {
+        m_debugger->completeStartup();
+        if (!stopAtCompletion) {
+            m_debugger->go();
+            return;
+        }
     }
-    if (outcome == ZEZARProgramServices::Outcome::Served)
-        return;
-    if (outcome == ZEZARProgramServices::Outcome::Waiting) {
-        m_terminal->waitForInput(10);
-        return;
-    }
-    if (m_startupBreakpoint && target->pc() == *m_startupBreakpoint) {
-        target->removeBreakpoint(*m_startupBreakpoint, 0);
-        m_startupBreakpoint.reset();
-        m_programServices->completeStartup(m_haltRoutine);
-        target->go();
+    if (m_debug) {
+        m_loader.onStopped();
+        m_terminal->showPrompt(QStringLiteral(">"));
         return;
     }
     m_terminal->printLine(QStringLiteral("Target stopped on breakpoint"));
@@ -636,7 +671,7 @@ void System::pollOnce()
 
 void System::processEvents()
 {
-    if (!m_terminal || !m_sessionTarget)
+    if (!m_terminal)
         return;
     if (m_terminal->hasEnded())
         throw TerminalExited();
@@ -645,7 +680,7 @@ void System::processEvents()
 
 SymbolicDebuggerInterface *System::sessionDebugger()
 {
-    return nullptr;
+    return m_debugger.get();
 }
 
 void System::printText(const QString &text)

@@ -18,6 +18,7 @@ class ElfDwarfLoadFileFactory;
 class EnvironmentSettings;
 class ProjectElement;
 class TessLoadProjectTargetInterfaceHelperFunctions;
+class TessLoadZEZARDebugger;
 class TextTargetIOServerTerminal;
 class TYSysESClass;
 class WScriptESClass;
@@ -52,6 +53,7 @@ public:
     QString configurationName() const { return m_configuration; }
     Loader &loader() { return m_loader; }
     void printUsageBanner() const;
+    TessLoadZEZARDebugger *debugger() const { return m_debugger.get(); }
 
     // LoaderHost
     SymbolicDebuggerInterface *sessionDebugger() override;
@@ -91,6 +93,9 @@ private:
     void resolveProject();
     void resolveConfiguration();
     void endSession();
+    void loadSessionSymbols();
+    // The project's property in the run's configuration; empty without a project.
+    QString projectText(const QString &name, bool expanded) const;
 
     std::unique_ptr<WScriptESClass> m_wscript;
     std::unique_ptr<TYSysESClass> m_tysys;
@@ -128,10 +133,6 @@ private:
     std::unique_ptr<ElfDwarfLoadFileFactory> m_loadFileFactory;
     std::unique_ptr<ZEZARTargetInterfaceFactory> m_targetFactory;
     std::unique_ptr<TextTargetIOServerTerminal> m_terminal;
-
-    // The session: the target's program services and the start-up completion point.
-    std::unique_ptr<ZEZARProgramServices> m_programServices;
-    ZEZARTargetInterface *m_sessionTarget = nullptr;
-    std::optional<std::uint32_t> m_startupBreakpoint;
-    std::optional<std::uint32_t> m_haltRoutine;
+    // Made by the first debug session and kept after it.
+    std::unique_ptr<TessLoadZEZARDebugger> m_debugger;
 };
