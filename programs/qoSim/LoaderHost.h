@@ -15,6 +15,7 @@ public:
     virtual SymbolicDebuggerInterface *sessionDebugger() = 0;
     virtual void printText(const QString &text) = 0;
     virtual void printBlock(const QStringList &lines) = 0;
-    virtual void pollSession() = 0;
+    // False when no session runs (any more): nothing can stop then.
+    virtual bool pollSession() = 0;
     virtual void quitSession() = 0;
 };

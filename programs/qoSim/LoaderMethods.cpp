@@ -563,9 +563,9 @@ int Loader::wait(int milliseconds)
             const LoaderBreakpoint *record = findBreakpointByHandle(stops.begin()->first);
             return record ? record->number : 0;
         }
-        if (timer.elapsed() >= milliseconds)
+        // A program that has ended stops no more, so the wait ends with it.
+        if (timer.elapsed() >= milliseconds || !m_host->pollSession())
             return 0;
-        m_host->pollSession();
     }
 }
 

@@ -620,6 +620,8 @@ void System::endSession()
     m_terminal.reset();
     if (m_debugger)
         m_debugger->clearProgramInformation();
+    // The frames and breakpoints the Debug object points at went with the program information.
+    m_loader.resetSession();
 }
 
 void System::pollOnce()
@@ -680,25 +682,33 @@ void System::processEvents()
 
 SymbolicDebuggerInterface *System::sessionDebugger()
 {
-    return m_debugger.get();
+    // The debugger outlives its session, but its I/O server and program went with it.
+    return m_terminal ? m_debugger.get() : nullptr;
 }
 
 void System::printText(const QString &text)
 {
-    if (m_terminal)
-        m_terminal->printLine(text);
+    printBlock(QStringList{text});
 }
 
 void System::printBlock(const QStringList &lines)
 {
-    if (m_terminal)
+    if (m_terminal) {
         m_terminal->printLines(lines);
+        return;
+    }
+    // Outside a session (a target script) there is no terminal, only standard output.
+    for (const QString &line : lines)
+        std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
 }
 
-void System::pollSession()
+bool System::pollSession()
 {
-    if (m_terminal && !m_terminal->hasEnded())
-        pollOnce();
+    if (!m_terminal || m_terminal->hasEnded())
+        return false;
+    pollOnce();
+    return true;
 }
 
 void System::quitSession()

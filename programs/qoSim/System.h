@@ -59,7 +59,7 @@ public:
     SymbolicDebuggerInterface *sessionDebugger() override;
     void printText(const QString &text) override;
     void printBlock(const QStringList &lines) override;
-    void pollSession() override;
+    bool pollSession() override;
     void quitSession() override;
 
     // ProjectLoadFileList

@@ -214,10 +214,11 @@ public:
     SymbolicDebuggerInterface *sessionDebugger() override { return debugger; }
     void printText(const QString &text) override { printed.append(text); }
     void printBlock(const QStringList &lines) override { printed.append(lines.join(QLatin1Char('\n'))); }
-    void pollSession() override
+    bool pollSession() override
     {
         if (++polls == stopAfterPolls)
             loader->onStopped();
+        return !ended;
     }
     void quitSession() override { quit = true; }
 
@@ -227,6 +228,7 @@ public:
     int polls = 0;
     int stopAfterPolls = -1;
     bool quit = false;
+    bool ended = false;
 };
 
 class LoaderScript : public ::testing::Test
@@ -371,6 +373,12 @@ TEST_F(LoaderScript, WaitReportsTheBreakpointAtTheStop)
     // A stop at no recorded breakpoint (a step) answers 0.
     debugger.stoppedAt = nullptr;
     EXPECT_EQ(run("Debug.wait(10000)"), "0");
+    // A program that has ended ends the wait at once.
+    run("Debug.go()");
+    host.ended = true;
+    host.polls = 0;
+    EXPECT_EQ(run("Debug.wait(100000)"), "0");
+    EXPECT_EQ(host.polls, 1);
     // The stop showed the located line.
     EXPECT_EQ(takePrinted(), "3:\tline 3");
 }
