@@ -636,9 +636,6 @@ void System::pollOnce()
             } catch (const HException &e) {
                 m_terminal->printLine(e.text());
             }
-            if (!m_terminal || m_terminal->hasEnded())
-                return;
-            m_terminal->showPrompt(QStringLiteral(">"));
         }
     }
     TargetInterface *target = m_loader.targetInterface();
@@ -647,8 +644,12 @@ void System::pollOnce()
         m_terminal->end();
         return;
     }
-    if (m_loader.targetStopped())
+    if (m_loader.targetStopped()) {
+        // Only a typed line can change anything now; waiting for one spares the processor and
+        // returns as soon as a key arrives.
+        m_terminal->waitForInput(10);
         return;
+    }
     if (!m_debugger->poll())
         return;
     // A break symbol naming the start-up completion point makes that one breakpoint both: the
@@ -664,7 +665,6 @@ void System::pollOnce()
     }
     if (m_debug) {
         m_loader.onStopped();
-        m_terminal->showPrompt(QStringLiteral(">"));
         return;
     }
     m_terminal->printLine(QStringLiteral("Target stopped on breakpoint"));
