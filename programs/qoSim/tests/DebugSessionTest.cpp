@@ -245,6 +245,24 @@ TEST_F(DebugSession, TypedLinesAreDebuggerCommands)
     EXPECT_GT(ran, typed) << out.toStdString();
 }
 
+TEST_F(DebugSession, ProgramWithoutTheCompletionPointStillRuns)
+{
+    // Its own start-up code and no main: the completion point cannot be set, which is said once.
+    const QString start = dir.filePath(QStringLiteral("nomain.c"));
+    riscv::writeFile(start, R"(#include <stdlib.h>
+void run(void) { exit(5); }
+__asm__(".text\n.global _start\n_start:\n.option push\n.option norelax\nla gp, __global_pointer$\n"
+        ".option pop\nla sp, __stack\ncall run\n");
+)");
+    const QString program = dir.filePath(QStringLiteral("nomain.elf"));
+    QStringList options = riscv::picolibcOptions("rv32imac", "ilp32");
+    options.removeAll(QStringLiteral("--crt0=semihost"));
+    ASSERT_TRUE(riscv::build(options + QStringList{"-nostartfiles", "-O1", "-g"}, {start}, program));
+    const ProgramRun run = runQoSim({program, "-segments", segments}, dir.path());
+    EXPECT_EQ(run.exitCode, 5) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(), "main symbol not found- setting startup completion breakpoint\n");
+}
+
 TEST_F(DebugSession, OptionAndScriptErrors)
 {
     const ProgramRun noArgument = debug({"-debug", "-break"});
