@@ -25,6 +25,8 @@ public:
     // Called when the breakpoint view applies an entry again while this breakpoint exists.
     virtual void refresh() {}
 
+    // Set when the debugger makes it; cleared when a debug start designates it as its own
+    // start-up completion or initial breakpoint. A designated breakpoint still stops the target.
     bool enabled = true;
     bool set = true;
     QString message;

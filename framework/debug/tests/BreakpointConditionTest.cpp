@@ -1,7 +1,6 @@
 // Breakpoint expressions of a real program turned into target conditions; the addresses and
 // sizes of its variables come from the packaged nm.
-#include "DebuggerTestProgram.h"
-#include "DebuggerTestSupport.h"
+#include "StoppedProgram.h"
 
 #include "debug/BreakpointCondition.h"
 #include "debug/DebuggerBreakpointFailure.h"
@@ -27,7 +26,7 @@ protected:
             GTEST_SKIP() << "the cross toolchain is not installed";
         ASSERT_TRUE(m_directory.isValid());
         const QString source = m_directory.filePath(QStringLiteral("prog.c"));
-        const QString elf = m_directory.filePath(QStringLiteral("prog.elf"));
+        elf = m_directory.filePath(QStringLiteral("prog.elf"));
         QFile file(source);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(debuggerTestProgram);
@@ -63,7 +62,23 @@ protected:
         return list;
     }
 
+    // The lowest address of the line as readelf decodes the line table.
+    std::uint32_t lineAddress(int line)
+    {
+        const ProgramRun readelf = runProgram(riscvprogram::tool("riscv64-unknown-elf-readelf"),
+                                              {"--debug-dump=decodedline", elf}, m_directory.path(), 30000);
+        EXPECT_EQ(readelf.exitCode, 0);
+        std::uint32_t lowest = 0xFFFFFFFFu;
+        for (const QString &row : QString::fromUtf8(readelf.out).split(QLatin1Char('\n'))) {
+            const QStringList fields = row.simplified().split(QLatin1Char(' '));
+            if (fields.size() >= 3 && fields[0] == QLatin1String("prog.c") && fields[1].toInt() == line)
+                lowest = std::min(lowest, fields[2].mid(2).toUInt(nullptr, 16));
+        }
+        return lowest;
+    }
+
     QTemporaryDir m_directory;
+    QString elf;
     ElfDwarfFiles files;
     RecordingHelpers helpers;
     TestTarget target{&helpers};
@@ -114,7 +129,6 @@ TEST_P(BreakpointConditionTest, AcceptedFormsGiveTheirConditions)
         {"&origin", {{0, "origin", 0, 1, 0, all}}},
         // The second record starts after the first's 56 bytes; y lies 8 bytes into it.
         {"records[1].where.y == 40", {{2, "records", 64, 2, 40, all}}},
-        {"main", {{0, "main", 0, 0, 0, all}}},
         {"@sp == 4", {{2, "", 2, 4, 4, all, true}}},
     };
     for (const Case &c : cases) {
@@ -172,7 +186,85 @@ TEST_P(BreakpointConditionTest, RefusedFormsSayWhy)
     }
 }
 
+// Source lines named with addressof and functions named alone give their code addresses; a
+// file the program was not built from and a line without code are refused with the
+// evaluator's words.
+TEST_P(BreakpointConditionTest, LinesAndFunctionsGiveTheirCode)
+{
+    const QString program = QString::fromLatin1(debuggerTestProgram);
+    const int stopLine = riscvprogram::lineOf(program, QStringLiteral("/* stop */"));
+    const int returnLine = riscvprogram::lineOf(program, QStringLiteral("return local + copy.y;"));
+    const struct Case
+    {
+        QString expression;
+        std::uint32_t address;
+        int size;
+    } accepted[] = {
+        {QStringLiteral("addressof(\"prog.c\", %1)").arg(stopLine), lineAddress(stopLine), 1},
+        {QStringLiteral("addressof(\"prog.c\", %1)").arg(returnLine), lineAddress(returnLine), 1},
+        {QStringLiteral("addressof(\"prog.c\", %1) && counter").arg(stopLine), lineAddress(stopLine), 1},
+        {QStringLiteral("work"), symbols[QStringLiteral("work")].address, symbols[QStringLiteral("work")].size},
+        {QStringLiteral("main"), symbols[QStringLiteral("main")].address, symbols[QStringLiteral("main")].size},
+    };
+    for (const Case &c : accepted) {
+        SCOPED_TRACE(text(c.expression));
+        QString failure;
+        const BreakpointConditionList list = conditions(c.expression, failure);
+        EXPECT_EQ(text(failure), "");
+        ASSERT_FALSE(list.empty());
+        EXPECT_NE(c.address, 0xFFFFFFFFu);
+        EXPECT_EQ(list[0].kind, int(BreakpointCondition::Access));
+        EXPECT_EQ(list[0].address, c.address);
+        EXPECT_EQ(list[0].size, c.size);
+        EXPECT_FALSE(list[0].isRegister);
+    }
+
+    const std::pair<QString, const char *> refused[] = {
+        {QStringLiteral("addressof(\"other.c\", %1)").arg(stopLine), "filename not found"},
+        {QStringLiteral("addressof(\"prog.c\", 1)"), "linenumber not found"},
+        {QStringLiteral("addressof(\"prog.c\", 100000)"), "linenumber not found"},
+        {QStringLiteral("addressof(\"prog.c\", %1) == 4").arg(stopLine), "Symbol required for lhs"},
+        {QStringLiteral("counter =="), "(does not parse)"},
+        {QStringLiteral("addressof(prog.c, 3)"), "(does not parse)"},
+    };
+    for (const auto &[expression, message] : refused) {
+        SCOPED_TRACE(text(expression));
+        QString failure;
+        EXPECT_TRUE(conditions(expression, failure).empty());
+        EXPECT_EQ(text(failure), message);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dwarf, BreakpointConditionTest, ::testing::Values(4, 5),
                          [](const ::testing::TestParamInfo<int> &info) { return "Dwarf" + std::to_string(info.param); });
+
+// Optimised, the stop line's locals live in registers; gdb names which.
+TEST(BreakpointConditionRegisterTest, AVariableInARegisterGivesThatRegister)
+{
+    if (!StoppedProgram::toolsInstalled())
+        GTEST_SKIP() << "the cross toolchain, qemu-system-riscv32 or gdb-multiarch is not installed";
+    StoppedProgram program;
+    ASSERT_TRUE(program.start(5, 1, {"info address local", "info address letter"}));
+    static const QRegularExpression inRegister(QStringLiteral("is a variable in \\$(\\w+)\\."));
+    for (const auto &[name, size] : {std::pair<const char *, int>{"local", 4}, {"letter", 1}}) {
+        SCOPED_TRACE(name);
+        const QRegularExpressionMatch match =
+            inRegister.match(program.answer(QStringLiteral("info address ") + QLatin1String(name)));
+        ASSERT_TRUE(match.hasMatch()) << text(program.answer(QStringLiteral("info address ") + QLatin1String(name)));
+        const int number = program.debugger.registerNumber(match.captured(1));
+        ASSERT_GT(number, 0);
+        const std::unique_ptr<Expression> tree =
+            program.debugger.parseInLocation(program.location, QLatin1String(name) + QStringLiteral(" == 15"));
+        ASSERT_NE(tree, nullptr);
+        BreakpointConditionList list;
+        collectBreakpointConditions(tree.get(), list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_TRUE(list[0].isRegister);
+        EXPECT_EQ(list[0].address, std::uint32_t(number));
+        EXPECT_EQ(list[0].kind, int(BreakpointCondition::Equal));
+        EXPECT_EQ(list[0].value, 15u);
+        EXPECT_EQ(list[0].size, size);
+    }
+}
 
 } // namespace

@@ -6,8 +6,6 @@
 
 #include "debug/TextVariableView.h"
 
-#include <algorithm>
-
 namespace {
 
 QString gdbAsOurs(QString text)
