@@ -156,9 +156,13 @@ std::unique_ptr<ZEZARFrame> ZEZARUnwinder::unwindByFrameInformation(ZEZARFrame &
     bool cfaKnown = false;
     const std::uint32_t cfa = valueOf(cfaRule.reg, cfaKnown) + std::uint32_t(cfaRule.offset);
 
-    for (const auto &[reg, rule] : rules) {
-        if (reg < 0 || reg > 31)
-            continue;
+    // The table holds the registers the frame program names; every other one keeps its value
+    // (the default rule), so a frame pointer not yet saved still reaches the caller.
+    for (std::int32_t reg = 0; reg < 32; ++reg) {
+        const auto found = rules.find(reg);
+        if (found == rules.end() && reg == registers::ra)
+            continue; // already taken from the frame
+        const RegisterRule rule = found == rules.end() ? RegisterRule() : found->second;
         bool known = false;
         std::uint32_t value = registers::unknownValue;
         switch (rule.kind) {

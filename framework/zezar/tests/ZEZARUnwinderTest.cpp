@@ -256,7 +256,7 @@ TEST_F(ZEZARUnwinderTest, FrameInformationRestoresIntegerRegistersAndIgnoresTheR
     EXPECT_EQ(caller.getRegister(registers::sp), stackTop);
     EXPECT_EQ(caller.getRegister(8), 0x8888u);
     EXPECT_EQ(caller.getRegister(9), 0x1818u) << "held in s2";
-    EXPECT_EQ(caller.getRegister(10), unknown) << "no rule";
+    EXPECT_EQ(caller.getRegister(10), 0x10Au) << "no rule: the same value";
     EXPECT_FALSE(caller.knowsRegister(registers::ra));
     EXPECT_EQ(caller.floatMask(), 0u);
     EXPECT_EQ(caller.frameAddress(), 0xFFFFFFFFu);
