@@ -2,6 +2,7 @@
 // debugger.
 #include "zezar/MeridixZEZARDebugger.h"
 
+#include "base/XMLDocument.h"
 #include "debug/ElfDwarfFile.h"
 #include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfObjectFileInterface.h"
@@ -26,7 +27,6 @@ MeridixZEZARDebugger::MeridixZEZARDebugger(ZEZARTargetInterface *target, TargetI
     , m_target(target)
     , m_files(files)
     , m_zezarEvaluator(std::make_unique<ZEZARDebuggerDwarfExpressionEvaluator>(this))
-    , m_disassembler(std::make_unique<ZEZARDisassembler>())
 {
     setEvaluator(m_zezarEvaluator.get());
     if (target && targetIOServer) {

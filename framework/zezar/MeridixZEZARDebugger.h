@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/ElfDwarfDebugger.h"
+#include "zezar/ZEZARDisassembler.h"
 
 #include <QString>
 
@@ -14,7 +15,6 @@
 class ElfDwarfFiles;
 class ZEZARBreakpoint;
 class ZEZARDebuggerDwarfExpressionEvaluator;
-class ZEZARDisassembler;
 class ZEZARFrame;
 class ZEZARProgramServices;
 class ZEZARTargetInterface;
@@ -81,6 +81,9 @@ public:
     // the terminal and the semihosting halt routine.
     virtual void completeStartup();
     bool stopRequested() const { return m_stopRequested; }
+    // The host services the poll hands every stop to first; null without an I/O server. A
+    // console host sets its input readiness here.
+    ZEZARProgramServices *programServices() const { return m_services.get(); }
 
     // --- registers and locations ---
     int registerNumber(const QString &name) override;
@@ -141,6 +144,13 @@ public:
     QString sourceLineText(const Path &file, int line) override;
     int maximumBacktraceCalls() override;
     bool registerElementApplies(const XMLElement *element) override;
+    // The installation's targets/cpu_registers_zezar.xml, read once and kept; none when it
+    // cannot be read.
+    XMLDocument *registerDescription() override;
+    void releaseRegisterDescription(XMLDocument *document) override;
+    // The active project's memory map, kept until it is released.
+    MemoryMap *memoryMap() override;
+    void releaseMemoryMap(MemoryMap *map) override;
 
 protected:
     // Where a step that starts at the pc must stop; noStop when it cannot go anywhere.
@@ -171,7 +181,7 @@ private:
     ZEZARTargetInterface *m_target = nullptr;
     ElfDwarfFiles *m_files = nullptr;
     std::unique_ptr<ZEZARDebuggerDwarfExpressionEvaluator> m_zezarEvaluator;
-    std::unique_ptr<ZEZARDisassembler> m_disassembler;
+    ZEZARDisassembler m_disassembler;
     std::unique_ptr<ZEZARProgramServices> m_services;
     std::vector<std::unique_ptr<ZEZARFrame>> m_frames;
     std::vector<std::unique_ptr<ZEZARBreakpoint>> m_breakpoints;
@@ -196,6 +206,9 @@ private:
     std::optional<std::uint32_t> m_terminalBlock;
     int m_terminalChannel = -1;
     std::uint32_t m_traceIndex = 0;
+    std::unique_ptr<XMLDocument> m_registerDocument;
+    bool m_registerDocumentRead = false;
+    std::shared_ptr<MemoryMap> m_memoryMap;
     // The text disassembleInstruction hands out, valid until its next call.
     char m_instructionLine[1024] = {};
 };

@@ -3,11 +3,14 @@
 // window needs.
 #include "zezar/MeridixZEZARDebugger.h"
 
+#include "base/Directories.h"
+#include "base/XMLDocument.h"
 #include "base/XMLElement.h"
 #include "debug/ElfDwarfFile.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSection.h"
 #include "debug/ProjectTargetInterfaceHelperFunctions.h"
+#include "project/MemoryMap.h"
 #include "zezar/ZEZARDisassembler.h"
 #include "zezar/ZEZARTargetInterface.h"
 
@@ -140,23 +143,23 @@ const char *MeridixZEZARDebugger::disassembleInstruction(std::uint32_t address, 
     if (!codeCacheHolds(address, length))
         return nullptr;
     const std::uint8_t *bytes = first;
-    m_disassembler->setAddress(address);
-    m_disassembler->clearTarget();
+    m_disassembler.setAddress(address);
+    m_disassembler.clearTarget();
     // The mnemonic starts at column 16 whatever the instruction's size.
     if (wide) {
         const std::uint32_t word = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
                                    std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
         std::snprintf(m_instructionLine, sizeof m_instructionLine, "    %08X    ", word);
-        m_disassembler->setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
-        m_disassembler->decode(address, word);
+        m_disassembler.setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
+        m_disassembler.decode(address, word);
     } else {
         const auto half = std::uint16_t(bytes[0] | bytes[1] << 8);
         std::snprintf(m_instructionLine, sizeof m_instructionLine, "    %04X        ", unsigned(half));
-        m_disassembler->setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
-        m_disassembler->decodeCompressed(address, half);
+        m_disassembler.setOutput(m_instructionLine + 16, sizeof m_instructionLine - 16);
+        m_disassembler.decodeCompressed(address, half);
     }
     size = int(length);
-    refersToAddress = m_disassembler->takeTarget(target);
+    refersToAddress = m_disassembler.takeTarget(target);
     return m_instructionLine;
 }
 
@@ -229,4 +232,33 @@ bool MeridixZEZARDebugger::registerElementApplies(const XMLElement *element)
     const QStringList accepted = element->attributeText("value").split(QLatin1Char(','));
     return std::any_of(accepted.begin(), accepted.end(),
                        [&value](const QString &entry) { return entry.trimmed() == value; });
+}
+
+XMLDocument *MeridixZEZARDebugger::registerDescription()
+{
+    if (!m_registerDocumentRead) {
+        m_registerDocumentRead = true;
+        auto document = std::make_unique<XMLDocument>(false);
+        if (document->readFile(installationDirectory() + QStringLiteral("/targets/cpu_registers_zezar.xml")))
+            m_registerDocument = std::move(document);
+    }
+    return m_registerDocument.get();
+}
+
+void MeridixZEZARDebugger::releaseRegisterDescription(XMLDocument *)
+{
+    // Kept for the debugger's life: the views ask again after every program change.
+}
+
+MemoryMap *MeridixZEZARDebugger::memoryMap()
+{
+    ProjectTargetInterfaceHelperFunctions *helpers = m_target ? m_target->callbacks() : nullptr;
+    m_memoryMap = helpers ? helpers->memoryMap() : nullptr;
+    return m_memoryMap.get();
+}
+
+void MeridixZEZARDebugger::releaseMemoryMap(MemoryMap *map)
+{
+    if (map && map == m_memoryMap.get())
+        m_memoryMap.reset();
 }

@@ -83,7 +83,43 @@ int main(void)
 }
 )";
 
-// Both programs, built once per test program with the packaged toolchain.
+// A program with a start-up completion point, a debug-enable word and a semihosting halt
+// routine: before its start-up completes a debug-I/O request is not served; after it, a call
+// of the halt routine writes a line to the console.
+inline const char *const startupSource = R"(
+volatile unsigned __dbgEnabled;
+volatile unsigned dbgCntrlWord;
+volatile unsigned dbgCommWord[4];
+unsigned stamp;
+volatile int halted = -1;
+unsigned _Velkor_KIVRA[4];
+
+void __attribute__((noinline)) startupDone(void) { __asm__ volatile("nop"); }
+int __attribute__((naked, noinline)) Velkor_SEMIHOST_DebugHalt(int operation, const void *argument)
+{
+    __asm__ volatile("ret");
+}
+
+static void request(unsigned code, unsigned argument)
+{
+    dbgCommWord[0] = argument;
+    dbgCntrlWord = code;
+    __asm__ volatile("ebreak");
+}
+
+int main(void)
+{
+    request(47, (unsigned)&stamp);
+    startupDone();
+    request(47, (unsigned)&stamp);
+    halted = Velkor_SEMIHOST_DebugHalt(0x04, "halt\n");
+    request(46, 5);
+    for (;;)
+        ;
+}
+)";
+
+// The programs, built once per test program with the packaged toolchain.
 class Programs
 {
 public:
@@ -99,6 +135,8 @@ public:
     QString mainC() const { return m_dir.filePath(QStringLiteral("main.c")); }
     QString debugIOElf() const { return m_dir.filePath(QStringLiteral("dbgio.elf")); }
     QString debugIOC() const { return m_dir.filePath(QStringLiteral("dbgio.c")); }
+    QString startupElf() const { return m_dir.filePath(QStringLiteral("startup.elf")); }
+    QString startupC() const { return m_dir.filePath(QStringLiteral("startup.c")); }
 
     // The line that carries the marker comment, counted from 1.
     static int line(const char *source, const char *marker)
@@ -119,9 +157,11 @@ private:
             return;
         riscv::writeFile(mainC(), mainSource);
         riscv::writeFile(debugIOC(), debugIOSource);
+        riscv::writeFile(startupC(), startupSource);
         const QStringList options = riscv::picolibcOptions(QStringLiteral("rv32imac"), QStringLiteral("ilp32")) +
                                     QStringList{"-g", "-O0"};
-        m_available = riscv::build(options, {mainC()}, mainElf()) && riscv::build(options, {debugIOC()}, debugIOElf());
+        m_available = riscv::build(options, {mainC()}, mainElf()) && riscv::build(options, {debugIOC()}, debugIOElf()) &&
+                      riscv::build(options, {startupC()}, startupElf());
         m_qemu = m_available && riscv::qemuInstalled() && !riscv::tool("gdb-multiarch").isEmpty();
     }
 

@@ -256,6 +256,17 @@ TEST_F(MeridixZEZARDebuggerTest, StepsOverIntoAndOut)
     EXPECT_EQ(session.value(QStringLiteral("v")).toInt64(), 1);
     ASSERT_GE(debugger.frameCount(), 2);
     const std::uint32_t site = debugger.frame(1)->pc();
+    // A caller frame does not know its ra: a read gives the live one, and a write goes to the
+    // live registers only.
+    Frame *caller = debugger.frame(1);
+    EXPECT_EQ(caller->getRegister(1), Frame::unknownRegister);
+    std::uint64_t live = 0;
+    ASSERT_TRUE(debugger.readRegister(caller, 1, 4, true, live));
+    EXPECT_EQ(live, session.simulator.readX(1));
+    const std::uint64_t callerT0 = caller->getRegister(5);
+    ASSERT_TRUE(debugger.writeRegister(caller, 5, 4, 0x0BADF00D, 0, true));
+    EXPECT_EQ(session.simulator.readX(5), 0x0BADF00Du);
+    EXPECT_EQ(caller->getRegister(5), callerT0);
     ASSERT_TRUE(stepToStop([&] { debugger.stepOut(debugger.frame(1)); }));
     EXPECT_TRUE(session.simulator.pc() == site + 4 || session.simulator.pc() == site + 2);
     EXPECT_EQ(stopLine(), line("call square"));
@@ -283,6 +294,33 @@ TEST_F(MeridixZEZARDebuggerTest, StepsOverIntoAndOut)
     ASSERT_NE(size, 0u) << "no call found after " << std::hex << before;
     ASSERT_TRUE(stepToStop([&] { debugger.stepOver(true); }));
     EXPECT_EQ(session.simulator.pc(), call + size);
+}
+
+// Source steps over a loop, one after the other, stop where gdb's next stops on qemu: a line
+// with code in two places (the loop head) is one step.
+TEST_F(MeridixZEZARDebuggerTest, SourceStepsThroughALoopAsGdbDoes)
+{
+    if (!programs.qemuAvailable())
+        GTEST_SKIP() << "needs qemu-system-riscv32 and gdb-multiarch";
+    constexpr int steps = 5;
+    QStringList commands{QStringLiteral("break main.c:%1").arg(line("after call")), "continue"};
+    for (int i = 0; i < steps; ++i)
+        commands << "next" << "p/x $pc";
+    const QStringList gdb = debugsession::gdbValues(programs.mainElf(), commands);
+    ASSERT_EQ(gdb.size(), steps);
+
+    Session session(programs.mainElf());
+    ZEZARBreakpoint *breakpoint = sourceBreakpoint(session, "after call");
+    ASSERT_NE(breakpoint, nullptr);
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    session.debugger.deleteBreakpoint(breakpoint);
+    for (int i = 0; i < steps; ++i) {
+        session.debugger.stepOver(false);
+        ASSERT_TRUE(session.runToStop()) << i;
+        EXPECT_EQ(session.simulator.pc(), gdb[i].toUInt(nullptr, 16)) << i;
+    }
+    EXPECT_EQ(session.simulator.breakpointTable().count(), 0);
 }
 
 // A stop request ends a step where it stands.
@@ -333,6 +371,21 @@ TEST_F(MeridixZEZARDebuggerTest, DebugIORequestsAreServedAndTheExitIsNotAcknowle
     EXPECT_EQ(session.simulator.readUint32(control), 46u);
     EXPECT_TRUE(session.simulator.isStopped());
 
+    // A request the host cannot serve is shown as an error, acknowledged, and the program goes on.
+    Session failing(programs.debugIOElf());
+    ASSERT_NE(failing.debugger.setExpressionBreakpoint(EvaluationLocation(), QStringLiteral("request"), QString(), 0,
+                                                       false, true, QString(), QString()),
+              nullptr);
+    failing.go();
+    ASSERT_TRUE(failing.runToStop());
+    ASSERT_TRUE(failing.debugger.writeRegister(failing.debugger.frame(0), 11, 4, 0xFFFFFF00, 0, true));
+    failing.go();
+    EXPECT_FALSE(failing.runToStop());
+    EXPECT_EQ(failing.console.exitCode, 7);
+    EXPECT_EQ(failing.simulator.readUint32(symbol(failing, "stamp")), 0u);
+    ASSERT_FALSE(failing.helpers.log.empty());
+    EXPECT_EQ(failing.helpers.log.front().rfind("logerror ", 0), 0u) << failing.helpers.log.front();
+
     // With a stop requested a served request leaves the program stopped and the stop is shown.
     Session stopped(programs.debugIOElf());
     ASSERT_NE(stopped.debugger.setExpressionBreakpoint(EvaluationLocation(), QStringLiteral("main"), QString(), 0,
@@ -349,6 +402,240 @@ TEST_F(MeridixZEZARDebuggerTest, DebugIORequestsAreServedAndTheExitIsNotAcknowle
     const std::uint32_t pc = stopped.simulator.pc();
     EXPECT_TRUE(stopped.simulator.readUint16(pc - 2) == 0x9002 || stopped.simulator.readUint32(pc - 4) == 0x00100073u);
     EXPECT_EQ(stopped.console.exitCode, -1);
+}
+
+// Until the start-up completion breakpoint is hit the program's debug I/O is off; the window's
+// stop handling then deletes it and completes the start-up, which enables debug I/O and makes
+// the semihosting halt routine a request point.
+TEST_F(MeridixZEZARDebuggerTest, StartupCompletionSwitchesTheHostServicesOn)
+{
+    Session session(programs.startupElf());
+    MeridixZEZARDebugger &debugger = session.debugger;
+    const std::uint32_t control = symbol(session, "dbgCntrlWord");
+    const std::uint32_t halt = symbol(session, "Velkor_SEMIHOST_DebugHalt");
+    DebuggerBreakpoint *startup = debugger.setExpressionBreakpoint(
+        EvaluationLocation(), QStringLiteral("startupDone"), QString(), 0, false, false, QString(), QString());
+    ASSERT_NE(startup, nullptr);
+    debugger.setStartupBreakpoint(startup);
+    EXPECT_TRUE(debugger.startupPending());
+    EXPECT_FALSE(startup->enabled);
+
+    // The early request is a plain stop: not served.
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    EXPECT_EQ(session.simulator.readUint32(control), 47u);
+    EXPECT_EQ(session.simulator.readUint32(symbol(session, "stamp")), 0u);
+    session.simulator.writeUint32(control, 0);
+
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    EXPECT_EQ(session.simulator.pc(), symbol(session, "startupDone"));
+    EXPECT_EQ(debugger.stopBreakpoints().count(startup), 1u);
+    debugger.deleteBreakpoint(startup);
+    EXPECT_FALSE(debugger.startupPending());
+    EXPECT_EQ(session.simulator.readUint32(symbol(session, "__dbgEnabled")), 0u);
+    debugger.completeStartup();
+    EXPECT_EQ(session.simulator.readUint32(symbol(session, "__dbgEnabled")), 1u);
+    ASSERT_TRUE(debugger.semihostingHaltAddress().has_value());
+    EXPECT_EQ(*debugger.semihostingHaltAddress(), halt);
+    EXPECT_TRUE(session.simulator.hasBreakpointAt(halt));
+
+    // Now the request is served, the halt routine's call writes its line, and the exit ends it.
+    session.go();
+    EXPECT_FALSE(session.runToStop());
+    EXPECT_NE(session.simulator.readUint32(symbol(session, "stamp")), 0u);
+    EXPECT_EQ(session.console.shown, "halt\n");
+    EXPECT_EQ(session.console.exitCode, 5);
+    EXPECT_EQ(std::int32_t(session.simulator.readUint32(symbol(session, "halted"))), 0);
+
+    // Clearing the program information takes the halt routine's placement away.
+    debugger.clearProgramInformation();
+    EXPECT_FALSE(session.simulator.hasBreakpointAt(halt));
+    EXPECT_FALSE(debugger.semihostingHaltAddress().has_value());
+}
+
+// Run to a place (a temporary expression breakpoint) is a pending step: its placement goes when
+// it is reached, when another replaces it, and when the program information is cleared.
+TEST_F(MeridixZEZARDebuggerTest, RunToPlacementsGoBeforeTheirRecords)
+{
+    Session session(programs.mainElf());
+    MeridixZEZARDebugger &debugger = session.debugger;
+    const std::uint32_t square = symbol(session, "square");
+    const std::uint32_t accumulate = symbol(session, "accumulate");
+    const auto runTo = [&](const char *expression) {
+        return debugger.setExpressionBreakpoint(EvaluationLocation(), QString::fromLatin1(expression), QString(), 0,
+                                                false, true, QString(), QString());
+    };
+    DebuggerBreakpoint *first = runTo("square");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(debugger.breakpoints().empty());
+    EXPECT_EQ(debugger.pendingStep(), first);
+    // A second run-to replaces the first, whose placement goes with it.
+    DebuggerBreakpoint *second = runTo("accumulate");
+    EXPECT_FALSE(session.simulator.hasBreakpointAt(square));
+    EXPECT_TRUE(session.simulator.hasBreakpointAt(accumulate));
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    EXPECT_EQ(session.simulator.pc(), accumulate);
+    EXPECT_EQ(debugger.pendingStep(), nullptr);
+    EXPECT_EQ(session.simulator.breakpointTable().count(), 0);
+
+    // Deleting a record whose placement went already leaves another record's use alone.
+    ZEZARBreakpoint *kept = dynamic_cast<ZEZARBreakpoint *>(debugger.setExpressionBreakpoint(
+        EvaluationLocation(), QStringLiteral("accumulate"), QString(), 0, false, false, QString(), QString()));
+    ASSERT_NE(kept, nullptr);
+    debugger.deleteBreakpoint(second);
+    debugger.deleteBreakpoint(first);
+    EXPECT_EQ(uses(session, accumulate), 1);
+
+    // A pending step forgotten with the program information leaves no placement behind.
+    runTo("square");
+    ASSERT_TRUE(session.simulator.hasBreakpointAt(square));
+    debugger.clearProgramInformation();
+    EXPECT_EQ(debugger.pendingStep(), nullptr);
+    EXPECT_FALSE(session.simulator.hasBreakpointAt(square));
+    EXPECT_EQ(uses(session, accumulate), 1);
+}
+
+// The source line, the pc and the breakpoint of a line.
+TEST_F(MeridixZEZARDebuggerTest, LinesPcAndSourceText)
+{
+    Session session(programs.mainElf());
+    MeridixZEZARDebugger &debugger = session.debugger;
+    ASSERT_TRUE(debugger.setProgramCounterToLine(mainC(), line("after accumulate")));
+    EXPECT_EQ(session.simulator.pc(), session.lineAddress(mainC(), line("after accumulate")));
+    EXPECT_EQ(debugger.frame(0)->pc(), session.simulator.pc());
+    EXPECT_FALSE(debugger.setProgramCounterToLine(mainC(), line("no code here")));
+    EXPECT_TRUE(debugger.setProgramCounter(symbol(session, "square")));
+    EXPECT_EQ(debugger.frame(0)->pc(), symbol(session, "square"));
+
+    DebuggerBreakpoint *found = reinterpret_cast<DebuggerBreakpoint *>(1);
+    ASSERT_TRUE(debugger.breakpointAtLine(QString(), mainC(), line("square body"), found));
+    EXPECT_EQ(found, nullptr);
+    ZEZARBreakpoint *made = sourceBreakpoint(session, "square body");
+    ASSERT_TRUE(debugger.breakpointAtLine(QString(), mainC(), line("square body"), found));
+    EXPECT_EQ(found, made);
+    EXPECT_FALSE(debugger.breakpointAtLine(QString(), mainC(), line("no code here"), found));
+
+    // The object-file view takes one more use of the program, which it gives back.
+    ElfDwarfFile *program = debugger.programs().front();
+    const int before = session.files.useCount(program);
+    ASSERT_NE(debugger.objectFile(QString()), nullptr);
+    EXPECT_EQ(debugger.objectFile(QString()), debugger.objectFile(QString()));
+    EXPECT_EQ(session.files.useCount(program), before + 1);
+
+    for (const auto &[number, text] : std::vector<std::pair<int, QString>>{
+             {0, QString()}, {-3, QString()}, {line("square body"), QStringLiteral("    int r = v * v; /* square body */")},
+             {10000, QString()}})
+        EXPECT_EQ(debugger.sourceLineText(mainC(), number), text) << number;
+}
+
+// The terminal is served by the poll only once the start-up has completed, which starts it.
+TEST_F(MeridixZEZARDebuggerTest, TerminalWaitsForTheStartupCompletion)
+{
+    class TerminalSimulator : public ZEZARSimulator
+    {
+    public:
+        using ZEZARSimulator::ZEZARSimulator;
+        void terminalTransfer(int channel) override { transfers.push_back(channel); }
+        void terminalControl(bool enable, std::uint32_t address) override
+        {
+            started = enable;
+            block = address;
+        }
+        std::vector<int> transfers;
+        bool started = false;
+        std::uint32_t block = 0;
+    };
+    RecordingHelpers helpers;
+    helpers.properties[QStringLiteral("linker_section_placements_segments")] = QStringLiteral("RAM RWX 0x80000000 0x400000");
+    helpers.properties[QStringLiteral("debug_enable_KIVRA")] = QStringLiteral("Yes");
+    helpers.properties[QStringLiteral("debug_KIVRACB")] = QStringLiteral("_Velkor_KIVRA");
+    TerminalSimulator simulator(&helpers);
+    simulator.connect(QString(), false);
+    simulator.reset(true, false);
+    ASSERT_TRUE(debugsession::download(simulator, programs.startupElf()));
+    debugsession::Console console;
+    TargetIOServer server(&console, &console);
+    ElfDwarfFiles files;
+    MeridixZEZARDebugger debugger(&simulator, &server, &files);
+    debugger.loadProgram(Path(programs.startupElf()), 0);
+    debugger.start(QStringLiteral("0x") + QString::number(debugsession::entryOf(programs.startupElf()), 16), true);
+    DebuggerBreakpoint *startup = debugger.setExpressionBreakpoint(
+        EvaluationLocation(), QStringLiteral("startupDone"), QString(), 0, false, false, QString(), QString());
+    debugger.setStartupBreakpoint(startup);
+    debugger.go();
+    int polls = 0;
+    while (!debugger.poll() && ++polls < 20000) {
+    }
+    // The early debug-I/O stop; then on to the completion point.
+    ElfDwarfFile *program = nullptr;
+    const ElfSymbol *control = debugger.findSymbolInPrograms(QString(), QStringLiteral("dbgCntrlWord"), program);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(simulator.readUint32(control->value()), 47u);
+    simulator.writeUint32(control->value(), 0);
+    debugger.go();
+    while (!debugger.poll() && ++polls < 40000) {
+    }
+    EXPECT_EQ(debugger.stopBreakpoints().count(startup), 1u);
+    EXPECT_TRUE(simulator.transfers.empty());
+    EXPECT_FALSE(simulator.started);
+    debugger.deleteBreakpoint(startup);
+    debugger.completeStartup();
+    EXPECT_TRUE(simulator.started);
+    ASSERT_TRUE(debugger.terminalControlBlockAddress().has_value());
+    EXPECT_EQ(simulator.block, *debugger.terminalControlBlockAddress());
+    // The next stop shown is at the next request's call: the terminal is served there.
+    ASSERT_NE(debugger.setExpressionBreakpoint(EvaluationLocation(), QStringLiteral("request"), QString(), 0, false,
+                                               false, QString(), QString()),
+              nullptr);
+    debugger.go();
+    while (!debugger.poll() && ++polls < 60000) {
+    }
+    ASSERT_FALSE(simulator.transfers.empty());
+    EXPECT_EQ(simulator.transfers.front(), 0);
+    debugger.unloadProgram(Path());
+}
+
+// The terminal control block from the project's settings, read at load.
+TEST_F(MeridixZEZARDebuggerTest, TerminalControlBlockSetting)
+{
+    struct Case
+    {
+        const char *enabled;
+        const char *block;
+        int channel;
+        const char *symbol; // expected address: the symbol's, else the number
+        std::uint32_t number;
+        bool known;
+    };
+    const Case cases[] = {
+        {"Yes", "_Velkor_KIVRA", 0, "_Velkor_KIVRA", 0, true},
+        {"Yes", "0x80201000", 0, nullptr, 0x80201000, true},
+        {"Yes", "no_such_block", 0, nullptr, 0, false},
+        {"No", "_Velkor_KIVRA", -1, nullptr, 0, false},
+    };
+    for (const Case &c : cases) {
+        RecordingHelpers helpers;
+        helpers.properties[QStringLiteral("linker_section_placements_segments")] = QStringLiteral("RAM RWX 0x80000000 0x400000");
+        helpers.properties[QStringLiteral("debug_enable_KIVRA")] = QString::fromLatin1(c.enabled);
+        helpers.properties[QStringLiteral("debug_KIVRACB")] = QString::fromLatin1(c.block);
+        ZEZARSimulator simulator(&helpers);
+        simulator.connect(QString(), false);
+        ElfDwarfFiles files;
+        MeridixZEZARDebugger debugger(&simulator, nullptr, &files);
+        int channel = 5;
+        EXPECT_EQ(debugger.terminalControlBlockSetting(channel), c.channel == 0 ? QString::fromLatin1(c.block) : QString());
+        EXPECT_EQ(channel, c.channel);
+        debugger.loadProgram(Path(programs.startupElf()), 0);
+        ASSERT_EQ(debugger.terminalControlBlockAddress().has_value(), c.known) << c.block;
+        if (c.known) {
+            ElfFile elf;
+            elf.load(programs.startupElf());
+            const std::uint32_t expected = c.symbol ? elf.findSymbol(QString::fromLatin1(c.symbol))->value() : c.number;
+            EXPECT_EQ(*debugger.terminalControlBlockAddress(), expected);
+        }
+    }
 }
 
 TEST_F(MeridixZEZARDebuggerTest, StartTakesThePcAndTheStackPointerSetting)
@@ -426,6 +713,12 @@ TEST_F(MeridixZEZARDebuggerTest, RegistersAndLocations)
     EXPECT_EQ(value, 0xCAFE0005u);
     debugger.computeCallStackFromRegisters(registers);
     EXPECT_EQ(debugger.frame(0)->getRegister(5), 0u);
+
+    // A CSR by its number above 4096.
+    ASSERT_TRUE(debugger.writeRegister(nullptr, 4096 + 0x340, 4, 0x5A5A0001, 0, true));
+    ASSERT_TRUE(debugger.readRegister(nullptr, 4096 + 0x340, 4, true, value));
+    EXPECT_EQ(value, 0x5A5A0001u);
+    EXPECT_EQ(session.simulator.readRegisters(0x340), 0x5A5A0001u);
 
     // Memory through the same operations.
     const std::uint32_t square = symbol(session, "square");
@@ -622,6 +915,16 @@ TEST_F(MeridixZEZARDebuggerTest, OnQemuThroughTheGdbServerTarget)
         EXPECT_EQ(value("sum"), 52);
         EXPECT_TRUE(debugger.stopBreakpoints().empty());
         EXPECT_TRUE(debugger.breakpoints().empty());
+
+        // A source step over, placed as a GDB breakpoint, ends where gdb's next ends.
+        const QStringList next = debugsession::gdbValues(
+            programs.mainElf(), {QStringLiteral("break main.c:%1").arg(line("after accumulate")), "continue", "next",
+                                 "p/x $pc"});
+        ASSERT_EQ(next.size(), 1);
+        debugger.stepOver(false);
+        ASSERT_TRUE(runToStop());
+        EXPECT_EQ(target.pc(), next[0].toUInt(nullptr, 16));
+        EXPECT_EQ(target.breakpointTable().count(), 0);
     }
     target.disconnect();
     qemu.kill();
