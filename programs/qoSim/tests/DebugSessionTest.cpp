@@ -206,6 +206,7 @@ TEST_F(DebugSession, BreakOptionCases)
         // Lines of the script after the first stop.
         QString script;
         const char *expected;
+        int exitCode = 7;
     };
     const Case cases[] = {
         // A symbol the program lacks: the debugger's message, then a stop at the entry point.
@@ -217,13 +218,16 @@ TEST_F(DebugSession, BreakOptionCases)
          "stopped true\n"},
         // Without -debug the break symbol and the script are not used.
         {"no debug", {"-break", "accumulate"}, resume, "14 30 44\n"},
+        // Quitting ends the session where the program stands, with no exit code of its own.
+        {"quit", {"-debug", "-break", "accumulate"}, "Debug.wait(5000); Debug.echo('quitting'); Debug.quit();\n",
+         "quitting\n", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramRun run = debug(c.options + QStringList{"-script", writeScript(c.script)});
-        EXPECT_EQ(run.exitCode, 7) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
         EXPECT_NE(run.out.indexOf(c.expected), -1) << run.out.toStdString();
-        EXPECT_NE(run.out.indexOf("14 30 44\n"), -1) << run.out.toStdString();
+        EXPECT_EQ(run.out.indexOf("14 30 44\n") != -1, c.exitCode == 7) << run.out.toStdString();
     }
     const ProgramRun noDebug = debug({"-break", "accumulate", "-script", writeScript(resume)});
     EXPECT_EQ(noDebug.out.indexOf("stopped"), -1) << noDebug.out.toStdString();
