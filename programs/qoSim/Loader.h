@@ -49,7 +49,7 @@ public:
     void showLocation(int frameIndex);
     void onStopped();
     void loadSourceFile(const Path &file);
-    // Line n (from 1) of the file; empty beyond its end or when it cannot be read.
+    // Line n (from 1) of the file; a null text for 0, beyond its end or when it cannot be read.
     QString sourceLine(const Path &file, int n);
     bool targetStopped() const { return m_targetStopped; }
     bool showLabels() const { return m_showLabels; }
@@ -63,7 +63,6 @@ public:
     void resetSession();
 
     // Session side.
-
     void setFactory(TargetInterfaceFactory *factory) { m_factory = factory; }
     void setLoaderName(const QString &name) { m_loaderName = name; }
 

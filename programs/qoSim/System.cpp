@@ -12,8 +12,6 @@
 #include "debug/DebuggerBreakpointFailure.h"
 #include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfLoadFileFactory.h"
-#include "debug/ElfFile.h"
-#include "debug/ElfSymbol.h"
 #include "debug/EvaluationLocation.h"
 #include "debug/ExpressionValue.h"
 #include "debug/LoadFileInterface.h"

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class ElfDwarfFiles;
 class ElfDwarfLoadFileFactory;
@@ -22,8 +21,6 @@ class TessLoadZEZARDebugger;
 class TextTargetIOServerTerminal;
 class TYSysESClass;
 class WScriptESClass;
-class ZEZARProgramServices;
-class ZEZARTargetInterface;
 class ZEZARTargetInterfaceFactory;
 
 // qoSim's command-line object: the loader's options, the objects scripts see, the console
