@@ -626,7 +626,8 @@ void System::pollOnce()
 {
     if (m_debug) {
         // Typed lines are debugger commands in a debug session, the program's input otherwise.
-        const QString line = m_terminal->readLine();
+        // The program runs on while nothing is typed, also when input comes through a pipe.
+        const QString line = m_terminal->takeTypedLine();
         if (!line.isEmpty()) {
             try {
                 QStringList results;

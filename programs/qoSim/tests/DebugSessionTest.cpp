@@ -37,7 +37,8 @@ int main(void)
 constexpr int afterLoopLine = 8;
 constexpr int returnLine = 9;
 
-ProgramRun runQoSim(const QStringList &arguments, const QString &directory, const QByteArray &input = QByteArray())
+ProgramRun runQoSim(const QStringList &arguments, const QString &directory, const QByteArray &input = QByteArray(),
+                    bool closeInput = true)
 {
     QProcess process;
     process.setWorkingDirectory(directory);
@@ -46,7 +47,8 @@ ProgramRun runQoSim(const QStringList &arguments, const QString &directory, cons
     if (!process.waitForStarted(10000))
         return result;
     process.write(input);
-    process.closeWriteChannel();
+    if (closeInput)
+        process.closeWriteChannel();
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished(5000);
@@ -265,6 +267,15 @@ __asm__(".text\n.global _start\n_start:\n.option push\n.option norelax\nla gp, _
     const ProgramRun run = runQoSim({program, "-segments", segments}, dir.path());
     EXPECT_EQ(run.exitCode, 5) << run.err.toStdString();
     EXPECT_EQ(run.out.toStdString(), "main symbol not found- setting startup completion breakpoint\n");
+}
+
+TEST_F(DebugSession, AnOpenSilentPipeDoesNotHoldTheProgram)
+{
+    const QString script = writeScript(QStringLiteral("Debug.wait(5000); Debug.go();\n"));
+    const ProgramRun run = runQoSim({elf, "-segments", segments, "-debug", "-break", "main", "-script", script},
+                                    dir.path(), QByteArray(), false);
+    EXPECT_EQ(run.exitCode, 7) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_NE(run.out.indexOf("14 30 44\n"), -1) << run.out.toStdString();
 }
 
 TEST_F(DebugSession, OptionAndScriptErrors)
