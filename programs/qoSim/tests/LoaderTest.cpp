@@ -153,6 +153,14 @@ public:
     Path findSourceFile(const Path &file) override { return file; }
     QString sourceLineText(const Path &, int) override { return QString(); }
     int maximumBacktraceCalls() override { return 100; }
+    void setDisassemblyWindow(std::uint32_t address) override
+    {
+        calls.append(QStringLiteral("window %1").arg(address, 0, 16));
+    }
+    void disassemblyLines(QStringList &lines) override
+    {
+        lines = {QStringLiteral("    00000140    addi sp, sp, -16"), QStringLiteral("    00000144    ret")};
+    }
     QStringList registerGroupNames() override { return {QStringLiteral("CPU")}; }
     const RegisterList *registerGroup(const QString &group) override
     {
@@ -412,6 +420,25 @@ TEST_F(LoaderScript, SourceListingAroundTheLocatedLine)
     run("Debug.locate(2)");
     EXPECT_EQ(takePrinted(), "");
     EXPECT_EQ(run("Debug.getlinenumber()"), "0");
+}
+
+TEST_F(LoaderScript, DisassemblyModeListsInstructionsAndStepsByInstruction)
+{
+    loader.onStopped();
+    takePrinted();
+    debugger.calls.clear();
+    run("Debug.disassembly(false, false, 4, 8)");
+    EXPECT_EQ(takePrinted(), "    00000140    addi sp, sp, -16|    00000144    ret");
+    EXPECT_FALSE(loader.showSource());
+    EXPECT_FALSE(loader.showLabels());
+    run("Debug.stepinto(); Debug.wait(0)");
+    EXPECT_EQ(debugger.calls, (QStringList{"window 140", "stepinto 1"}));
+    // Back to source mode: statements again, switches kept.
+    loader.onStopped();
+    debugger.calls.clear();
+    run("Debug.source(); Debug.stepover()");
+    EXPECT_EQ(debugger.calls, QStringList{"stepover 0"});
+    EXPECT_FALSE(loader.showSource());
 }
 
 TEST_F(LoaderScript, CallStackAndLocateCommands)
