@@ -5,8 +5,7 @@
 #include <cstdint>
 
 // A breakpoint as the debugger hands it to the breakpoint view: whether it is enabled, whether
-// setting it succeeded, and why not. The debugger clears `enabled` for the breakpoints it
-// keeps for itself (start-up completion, initial), which isPermanent reports.
+// setting it succeeded, and why not.
 class DebuggerBreakpoint
 {
 public:
@@ -21,6 +20,7 @@ public:
     virtual QString description() const { return addressText(); }
     virtual QString addressText() const { return QString(); }
     virtual std::uint32_t size() const { return 0; }
+    // False for the debugger's own breakpoints (see enabled).
     virtual bool isPermanent() const { return enabled; }
     // Called when the breakpoint view applies an entry again while this breakpoint exists.
     virtual void refresh() {}

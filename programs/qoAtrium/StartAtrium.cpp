@@ -192,6 +192,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     progress("Loading GUI Configuration...");
     progress("Making Connections...");
     window->createActions();
+    // The window sees the events of every object from here on.
+    application.installEventFilter(window.get());
     window->setState(0);
     progress("Restoring Layout...");
     window->setDisplayEnabled(false);
