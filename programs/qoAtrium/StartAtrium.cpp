@@ -142,7 +142,7 @@ int runEventLoop(ZEZARMeridixWindow &window)
         try {
             return QApplication::exec();
         } catch (const HException &e) {
-            window.showMessage(QString::fromStdString(e.message));
+            window.displayError(QString::fromStdString(e.message));
         }
     }
 }
@@ -187,6 +187,7 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     });
     for (const auto &[name, value] : arguments.macroDefinitions)
         PropertyClassList::global()->setGlobalMacro(name, value);
+    window->createBuilders(buildLog.get());
     DockWindowTable docks;
     docks.create(window.get());
     progress("Loading GUI Configuration...");

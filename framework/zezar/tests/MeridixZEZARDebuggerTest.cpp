@@ -815,6 +815,25 @@ TEST_F(MeridixZEZARDebuggerTest, TraceCountsInstructionTextAndCodeBytes)
     EXPECT_EQ(squareCount, 1u);
     EXPECT_GT(debugger.totalExecutionCount(), std::uint64_t(listed));
 
+    // Code outside every loaded section: its counts are not listed, and its trace entries come
+    // without instruction text.
+    constexpr std::uint32_t outside = 0x80300000;
+    const std::uint32_t code[] = {0x00128293, 0x00100073}; // addi t0, t0, 1; ebreak
+    ASSERT_TRUE(session.simulator.writeUint32s(outside, 2, code));
+    session.simulator.setPc(outside);
+    session.go();
+    ASSERT_TRUE(session.runToStop());
+    debugger.beginExecutionCounts();
+    while (debugger.nextExecutionCount(address, count, kind, instruction))
+        EXPECT_TRUE(address < outside || address > outside + 4) << std::hex << address;
+    const int total = debugger.traceEntryCount(QString());
+    debugger.seekTrace(QString(), total - 2);
+    instruction = QStringLiteral("kept");
+    ASSERT_TRUE(debugger.nextTraceEntry(QString(), address, value, instruction, kind, sequence));
+    EXPECT_EQ(address, outside);
+    EXPECT_EQ(sequence, total - 2);
+    EXPECT_EQ(instruction, QStringLiteral("kept"));
+
     // Code bytes come from the program; bytes past its last section read 0xFE.
     ElfFile elf;
     elf.load(programs.mainElf());
