@@ -10,11 +10,6 @@ HtmlFileType::HtmlFileType(FileTypeHandler *handler, const QPixmap *icon)
 {
 }
 
-JavaScriptFileType::JavaScriptFileType(FileTypeHandler *handler)
-    : FileType(QStringLiteral("JavaScript File"), TextFile, Run | Edit, Edit, 1, handler)
-{
-}
-
 BinaryFileType::BinaryFileType(FileTypeHandler *handler)
     : FileType(QStringLiteral("Binary File"), BinaryFile, View | Edit, View, 0, handler)
 {

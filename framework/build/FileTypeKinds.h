@@ -18,12 +18,6 @@ public:
     explicit HtmlFileType(FileTypeHandler *handler, const QPixmap *icon = nullptr);
 };
 
-class JavaScriptFileType : public FileType
-{
-public:
-    explicit JavaScriptFileType(FileTypeHandler *handler);
-};
-
 class BinaryFileType : public FileType
 {
 public:

@@ -86,7 +86,10 @@ void AtriumWindow::registerFileTypes()
         add(new ProjectFileType(projectName, handler), {extension});
     for (const char *extension : {"htm", "html"})
         add(new HtmlFileType(handler), {extension});
-    add(new JavaScriptFileType(handler), {"js"});
+    // The script layer's JavaScript runner holds the class name; this type is a plain one.
+    add(new FileType(QStringLiteral("JavaScript File"), FileType::TextFile, FileType::Run | FileType::Edit,
+                     FileType::Edit, 1, handler),
+        {"js"});
     add(new BinaryFileType(handler), {"bin"});
     add(new FileType(QStringLiteral("XML File"), FileType::TextFile, FileType::Edit, FileType::Edit, 1, handler),
         {"xml"});

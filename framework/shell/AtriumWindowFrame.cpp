@@ -548,6 +548,7 @@ void AtriumWindow::saveSettings()
     storeSetting("Environment/Main Window/State", isFullScreen() ? QStringLiteral("Fulled")
                                                   : isMaximized() ? QStringLiteral("Maximized")
                                                                   : QStringLiteral("Normal"));
+    HistoryManager::saveAll();
     if (EnvironmentSettings *settings = EnvironmentSettings::instance())
         if (settings->isSavingEnabled() && !settings->saveSettings() && (traceMask & 1u))
             traceLog("error", TraceLineEnd, "the settings file could not be saved");

@@ -14,15 +14,15 @@ struct StoreDefinition {
 
 // In the window's order; the unnamed ones live in memory only.
 constexpr StoreDefinition kStores[AtriumWindow::HistoryStoreCount] = {
-    {"Environment/File History", HistoryManager::RecentList},
-    {"Environment/Project History", HistoryManager::RecentList},
-    {"Environment/Browser/History", HistoryManager::Collection},
-    {"Environment/Browser/Favorites", HistoryManager::Collection},
-    {"Environment/Browser/Favorites Auto Added", HistoryManager::Collection},
-    {nullptr, HistoryManager::Collection},
-    {"Environment/Task History", HistoryManager::Collection},
-    {"Environment/RSS History", HistoryManager::Collection},
-    {nullptr, HistoryManager::Collection},
+    {"Environment/File History", HistoryManager::ByPath},
+    {"Environment/Project History", HistoryManager::ByPath},
+    {"Environment/Browser/History", HistoryManager::ByPathAndTitle},
+    {"Environment/Browser/Favorites", HistoryManager::ByPathAndTitle},
+    {"Environment/Browser/Favorites Auto Added", HistoryManager::ByPathAndTitle},
+    {nullptr, HistoryManager::ByPathAndTitle},
+    {"Environment/Task History", HistoryManager::ByPathAndTitle},
+    {"Environment/RSS History", HistoryManager::ByPathAndTitle},
+    {nullptr, HistoryManager::ByPathAndTitle},
 };
 
 } // namespace
