@@ -21,6 +21,7 @@ public:
     void setPath(const QString &path) { m_path = path; }
     QString displayName() const;
     void setDisplayName(const QString &name) { m_displayName = name; }
+    bool hasDisplayName() const { return !m_displayName.isEmpty(); }
     int line() const { return m_line; }
     void setLine(int line) { m_line = line; }
     int column() const { return m_column; }

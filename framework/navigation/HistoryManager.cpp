@@ -137,7 +137,7 @@ void HistoryManager::add(const Bookmark &entry)
         m_entries.erase(known);
         if (entry.line() >= 0)
             visited.setLine(entry.line());
-        if (!entry.displayName().isEmpty())
+        if (entry.hasDisplayName())
             visited.setDisplayName(entry.displayName());
     }
     visited.setHitCount(visited.hitCount() + 1);
@@ -269,14 +269,24 @@ QList<Bookmark> HistoryManager::decodeEntries(const QString &text, int mode, con
     while (!stream.atEnd()) {
         Bookmark entry;
         readBookmark(entry, stream, version);
-        if (expired(entry.lastVisited(), now) || expired(entry.published(), now))
+        const bool damaged = stream.status() != QDataStream::Ok;
+        if (expired(entry.lastVisited(), now) || expired(entry.published(), now)) {
+            if (damaged)
+                break;
             continue;
+        }
         const bool duplicate = std::any_of(entries.cbegin(), entries.cend(), [&](const Bookmark &old) {
             return mode == ByPath ? old.path() == entry.path() : samePlace(old, entry);
         });
-        if (duplicate || (mode != ByPath && mode != ByPathAndTitle) || entry.isNull())
+        if (duplicate || (mode != ByPath && mode != ByPathAndTitle) || entry.isNull()) {
+            if (damaged)
+                break;
             continue;
+        }
         entries.append(entry);
+        // A record that the block could not hold ends the list; nothing after it is trusted.
+        if (stream.status() != QDataStream::Ok)
+            break;
     }
     return entries;
 }
