@@ -354,7 +354,7 @@ bool AtriumWindow::loadSolution(const QString &path)
     m_loadedSolutionPath = file;
     if (HistoryManager *projects = historyStore(ProjectHistoryStore)) {
         Bookmark entry(file, -1, -1, QFileInfo(file).completeBaseName(), kProjectHistoryKind);
-        projects->addOrReplace(entry);
+        projects->add(entry);
     }
     trace("solution loaded", file);
     setState(m_state == 4 ? 0 : m_state);

@@ -213,6 +213,7 @@ TEST_F(MainWindowServicesTest, LanguagesFollowFileNamesAndSuffixes)
 
 TEST_F(MainWindowServicesTest, ToolListsHoldTheBuiltInAndTheDeclaredTools)
 {
+    const QString solution = writeSolution();
     ZEZARMeridixWindow &main = start(
         "<tools>"
         "<item name=\"Tool.Lint\" wait=\"no\"><text>Lint</text><message>\n  Linting \n</message>"
@@ -252,6 +253,14 @@ TEST_F(MainWindowServicesTest, ToolListsHoldTheBuiltInAndTheDeclaredTools)
     EXPECT_TRUE(openWith->actions().isEmpty());
     for (Tool *tool : main.internalTools() + main.externalTools())
         EXPECT_FALSE(tool->isEnabled()) << tool->objectName().toStdString();
+    // On the solution only the declared tools apply; they keep their order.
+    main.handleMessage(solution);
+    ASSERT_TRUE(main.projectSystem()->hasSolution());
+    main.setToolsContext(main.projectSystem()->solution());
+    QStringList offered;
+    for (const QAction *action : openWith->actions())
+        offered.append(action->objectName());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Tool.Lint"), QStringLiteral("Tool.Count")}));
 }
 
 TEST_F(MainWindowServicesTest, DefinitionWithoutToolsLeavesTheSearchMenuEmpty)
@@ -309,6 +318,15 @@ TEST_F(MainWindowServicesTest, FrameHoldsChooserFiltersButtonsHistoriesAndNoInde
     EXPECT_EQ(named, 7);
     EXPECT_EQ(main.projectHistory(), main.historyStore(AtriumWindow::ProjectHistoryStore));
     EXPECT_EQ(main.sourceIndex(), nullptr);
+}
+
+TEST_F(MainWindowServicesTest, EmptyFileGroupListLeavesTheChoosersOwnFilter)
+{
+    const QStringList groups = fileGroupTable();
+    fileGroupTable().clear();
+    ZEZARMeridixWindow &main = start();
+    fileGroupTable() = groups;
+    EXPECT_EQ(main.fileChooser()->filterCount(), 1);
 }
 
 TEST_F(MainWindowServicesTest, SourceIndexNeedsAnExistingLibrary)
