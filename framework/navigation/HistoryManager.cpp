@@ -4,7 +4,10 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
 
+#include <QByteArray>
 #include <QDataStream>
+#include <QDateTime>
+#include <QIODevice>
 #include <QUrl>
 
 #include <algorithm>
