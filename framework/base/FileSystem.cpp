@@ -1,11 +1,11 @@
 #include "base/FileSystem.h"
 
 #include "base/Path.h"
+#include "base/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <ctime>
@@ -64,18 +64,6 @@ bool readWholeFile(const QString &name, QByteArray &data)
         return false;
     data = file.readAll();
     return file.error() == QFileDevice::NoError;
-}
-
-bool writeWholeFile(const QString &name, const QByteArray &first, const QByteArray &second)
-{
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(first) != first.size() || file.write(second) != second.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 qint64 directorySize(const QString &name, std::set<QString> &ancestors)
@@ -310,7 +298,7 @@ bool compressFile(const QString &sourceName, const QString &targetName)
     const QByteArray compressed = qCompress(data);
     if (compressed.isEmpty())
         return false;
-    return writeWholeFile(targetName, compressedSignature(), compressed);
+    return writeFileSafely(targetName, compressedSignature() + compressed);
 }
 
 bool uncompressFile(const QString &sourceName, const QString &targetName)
@@ -332,5 +320,5 @@ bool uncompressFile(const QString &sourceName, const QString &targetName)
     const QByteArray plain = qUncompress(compressed);
     if (plain.isEmpty() || quint32(plain.size()) != declared)
         return false;
-    return writeWholeFile(targetName, plain, QByteArray());
+    return writeFileSafely(targetName, plain);
 }

@@ -12,6 +12,8 @@ public:
     DebuggerBreakpoint &operator=(const DebuggerBreakpoint &) = delete;
     virtual ~DebuggerBreakpoint();
 
+    // Set when the debugger makes it; cleared when a debug start designates it as its own
+    // start-up completion or initial breakpoint. A designated breakpoint still stops the target.
     bool enabled = true;
     bool set = true;
     QString message;

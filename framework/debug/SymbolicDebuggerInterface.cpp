@@ -1,8 +1,10 @@
 #include "debug/SymbolicDebuggerInterface.h"
 
+#include "debug/DebuggerBreakpoint.h"
 #include "debug/DisassemblyBlock.h"
 #include "debug/RegisterGroup.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -120,6 +122,36 @@ void SymbolicDebuggerInterface::clearProgramInformation()
     m_codeCacheAddress = 0;
 }
 
+void SymbolicDebuggerInterface::setStartupCompletionBreakpoint(DebuggerBreakpoint *breakpoint)
+{
+    m_startupCompletionBreakpoint = breakpoint;
+    if (breakpoint)
+        breakpoint->enabled = false;
+}
+
+void SymbolicDebuggerInterface::setInitialBreakpoint(DebuggerBreakpoint *breakpoint)
+{
+    m_initialBreakpoint = breakpoint;
+    if (breakpoint)
+        breakpoint->enabled = false;
+}
+
+bool SymbolicDebuggerInterface::checkStartupCompletion()
+{
+    DebuggerBreakpoint *completion = m_startupCompletionBreakpoint;
+    if (!completion)
+        return false;
+    const std::map<DebuggerBreakpoint *, int> stops = stopBreakpoints();
+    if (stops.size() != 1 || stops.begin()->first != completion)
+        return false;
+    // Forget it first: deleting frees it, and neither field may point at freed memory.
+    m_startupCompletionBreakpoint = nullptr;
+    if (m_initialBreakpoint == completion)
+        m_initialBreakpoint = nullptr;
+    deleteBreakpoint(completion);
+    return true;
+}
+
 QString SymbolicDebuggerInterface::defaultTriggerType() { return QStringLiteral("Execute"); }
 QStringList SymbolicDebuggerInterface::breakpointTriggerTypes() { return {}; }
 QStringList SymbolicDebuggerInterface::breakpointActions() { return {}; }
@@ -201,6 +233,8 @@ void SymbolicDebuggerInterface::fillCodeCache(std::uint32_t address, std::uint32
 
 void SymbolicDebuggerInterface::fillCodeCache(std::uint32_t address, std::uint32_t length, const std::uint8_t *bytes)
 {
+    if (codeCacheHolds(address, length))
+        return;
     m_codeCache = std::make_unique<std::uint8_t[]>(length);
     m_codeCacheAddress = address;
     m_codeCacheLength = length;
@@ -252,11 +286,15 @@ DisassemblyBlock *SymbolicDebuggerInterface::buildDisassemblyBlock()
                                  + QString::number(nextLine) + QLatin1Char(' ') + QString(50, QLatin1Char('-'));
                 block->lines.append(header.left(headerWidth));
             }
-            for (int n = nextLine; n <= line; ++n) {
+            auto addSource = [&](int n) {
                 const QString text = sourceLineText(file, n).simplified();
                 if (!text.isEmpty())
                     block->lines.append(text);
-            }
+            };
+            for (int n = nextLine; n < line; ++n)
+                addSource(n);
+            // The line itself always follows, also after a jump back to an earlier line.
+            addSource(line);
             nextLine = line + 1;
             lastLine = line;
             sinceSource = 0;

@@ -191,6 +191,17 @@ public:
     virtual void debuggerHookC(int a, int b, int c);
     virtual int debuggerHookD(int a);
 
+    // The breakpoints a debug start sets for itself: where start-up is complete, and where the
+    // user first wants to stop. The debugger owns them; designating one takes it out of the
+    // user's enabled breakpoints.
+    void setStartupCompletionBreakpoint(DebuggerBreakpoint *breakpoint);
+    void setInitialBreakpoint(DebuggerBreakpoint *breakpoint);
+    DebuggerBreakpoint *startupCompletionBreakpoint() const { return m_startupCompletionBreakpoint; }
+    DebuggerBreakpoint *initialBreakpoint() const { return m_initialBreakpoint; }
+    // After a stop: true when it was at the start-up completion breakpoint alone, which is then
+    // deleted (and forgotten as the initial breakpoint too when it is that one).
+    bool checkStartupCompletion();
+
     // The disassembly window [begin, end).
     std::uint32_t disassemblyBegin() const { return m_windowBegin; }
     std::uint32_t disassemblyEnd() const { return m_windowEnd; }
@@ -218,6 +229,8 @@ private:
     std::unique_ptr<std::uint8_t[]> m_codeCache;
     std::uint32_t m_codeCacheLength = 0;
     std::uint32_t m_codeCacheAddress = 0;
+    DebuggerBreakpoint *m_startupCompletionBreakpoint = nullptr;
+    DebuggerBreakpoint *m_initialBreakpoint = nullptr;
     std::uint32_t m_windowBegin = 0;
     std::uint32_t m_windowEnd = 0;
     std::vector<std::unique_ptr<DisassemblyBlock>> m_blocks;

@@ -8,7 +8,7 @@
 #include "shell/DeferredAtriumAction.h"
 #include "shell/MeridixArgParse.h"
 #include "shell/PropertyAction.h"
-#include "shell/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 #include "widgets/EmbeddedImages.h"
 
 #include <QActionGroup>

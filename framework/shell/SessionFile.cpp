@@ -5,7 +5,7 @@
 #include "properties/PropertyClassList.h"
 #include "shell/AtriumWindow.h"
 #include "shell/ObjectPropertiesWriter.h"
-#include "shell/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 #include "shell/SessionObject.h"
 #include "shell/SessionOpenFile.h"
 #include "shell/WindowGroup.h"
