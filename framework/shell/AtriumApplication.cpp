@@ -3,6 +3,7 @@
 #include "base/Directories.h"
 #include "base/ProductIdentity.h"
 #include "shell/AtriumWindow.h"
+#include "shell/DeferredFocusEvent.h"
 #include "shell/SingleInstanceChannel.h"
 
 #include <QEvent>
@@ -112,6 +113,13 @@ bool AtriumApplication::notify(QObject *receiver, QEvent *event)
             if (AtriumWindow *main = AtriumWindow::mainWindow())
                 main->helpHelpClicked();
         }
+    }
+    if (type == DeferredFocusEvent::eventType && !QCoreApplication::closingDown()) {
+        // The application's own deferred events end here, whatever they carry.
+        if (auto *deferred = dynamic_cast<DeferredFocusEvent *>(event))
+            if (QWidget *widget = deferred->widget())
+                widget->setFocus(Qt::OtherFocusReason);
+        return true;
     }
     return QApplication::notify(receiver, event);
 }

@@ -1,6 +1,7 @@
 #include "shell/AtriumWindow.h"
 
 #include "editor/CodeEdit.h"
+#include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "shell/SessionOpenFile.h"
@@ -63,8 +64,9 @@ QStringList AtriumWindow::builtInPerspectives()
 QStringList AtriumWindow::perspectiveNames() const
 {
     QStringList names = builtInPerspectives();
+    // The user's perspectives are an internal setting, on no page.
     if (EnvironmentSettings *settings = EnvironmentSettings::instance())
-        if (PropertyValue *value = settings->findSetting(QStringLiteral("Environment/Perspectives")))
+        if (PropertyValue *value = settings->definedSetting(QStringLiteral("Environment/Perspectives")))
             names += value->stringListValue(false);
     return names;
 }

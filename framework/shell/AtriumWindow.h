@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -14,6 +15,11 @@ class AtriumComboBoxQt4;
 class AtriumPopupMenu;
 class AtriumSplitter;
 class AtriumStatusBar;
+class DropdownAction;
+class QAbstractButton;
+class QAction;
+class QKeyEvent;
+class WidgetStrip;
 class CodeTemplateTarget;
 class FluentRibbon;
 class HistoryManager;
@@ -296,4 +302,85 @@ private:
     void loadDeclaredTools();
     AtriumWindowParts &parts();
     AtriumWindowParts *m_parts = nullptr;
+
+    // ---- Ribbon, navigation strip, drop-down menus and command connections
+    // (AtriumWindowRibbon.cpp, AtriumWindowCommands.cpp); perspective buttons, debug mode, dock
+    // and layout commands, full screen and the status-bar commands (AtriumWindowModes.cpp); the
+    // application-wide event filter and context help (AtriumWindowEvents.cpp).
+public:
+    FluentRibbon *ribbon() const { return m_ribbon; }
+    // Null when the definition has no navigation strip.
+    WidgetStrip *navigationStrip() const { return m_navigationStrip; }
+    // The drop-down command of that name ("DebugDropdown"), made with the frame; null before.
+    DropdownAction *dropdownAction(const QString &name) const;
+    // A button of the perspective bar: checkable, named by its text, switching on click.
+    void addPerspectiveButton(QAbstractButton *button);
+    QAbstractButton *perspectiveButton(const QString &name) const;
+    virtual void enterDebugMode();
+    virtual void leaveDebugMode();
+    void saveSplitters();
+    void restoreSplitters();
+    bool isDebugging() const { return m_state == 2 || m_state == 3; }
+    // The Control key and the modifier of the next-editor shortcut, held down now.
+    bool controlKeyDown() const { return m_controlKeyDown; }
+    bool switcherModifierDown() const { return m_switcherModifierDown; }
+    // The view that the next and previous location commands step through; null for none.
+    QWidget *locateTarget() const { return m_locateTarget; }
+    // The code editor that last had the focus.
+    QWidget *currentCodeEdit() const { return m_currentCodeEdit; }
+    QList<QWidget *> recentWindows() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The help page of the focused widget's nearest "$" panel, with the anchor of its nearest
+    // "#" name; empty when no panel names a page.
+    static QString contextHelpPage(QWidget *focus);
+
+public slots:
+    void setPerspective();
+    void activePerspectiveMenuAboutToShow();
+    void activePerspectiveSelected(int id);
+    void viewToggleDocks();
+    void reverseLayout();
+    virtual void windowResetLayout();
+    void windowMoveOpposite();
+    void viewFullScreenToggled(bool on);
+    void exitFullScreenMode();
+    void toggleTargetDeviceStatusDisplay();
+    void toggleBuildStatusDisplay();
+    void toggleInsertOverwriteStatusDisplay();
+    void toggleReadOnlyStatusDisplay();
+    void toggleCaretPositionStatusDisplay();
+    void toggleTimeDisplay();
+    void toggleStatusBarSizeGrip();
+    void copyStatusBarMessage();
+    virtual void showStatusBarMenu(const QPoint &globalPos);
+    void locateNext();
+    void locatePrevious();
+    // Follows a help or web link; the link router takes it over.
+    virtual void linkClicked(const QString &url);
+
+signals:
+    void stoppingDebugger();
+    void currentCodeEditChanged(QWidget *editor);
+
+private:
+    void createDropdownActions();
+    void buildRibbonAndMenus();
+    void connectCommands();
+    void checkPerspectiveButtons(const QString &name);
+    void focusPrimaryEditorArea();
+    void focusFollowingProxies(QWidget *widget);
+    bool hidePopups(bool diagnostic, bool suggestion);
+    bool handleKeypadClipboard(QKeyEvent *key);
+    void noteFocusIn(QWidget *widget);
+
+    WidgetStrip *m_navigationStrip = nullptr;
+    QList<DropdownAction *> m_dropdowns;
+    QMap<QString, QPointer<QAbstractButton>> m_perspectiveButtons;
+    QPointer<QAction> m_exitFullScreenEntry;
+    QPointer<QWidget> m_locateTarget;
+    QPointer<QWidget> m_currentCodeEdit;
+    QList<QPointer<QWidget>> m_recentWindows;
+    bool m_controlKeyDown = false;
+    bool m_switcherModifierDown = false;
+    bool m_fullScreenSwitching = false;
 };

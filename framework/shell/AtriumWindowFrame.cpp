@@ -195,6 +195,8 @@ void AtriumWindow::constructWindow()
 
     m_statusBar = new AtriumStatusBar(this, "AtriumStatusBar");
     setStatusBar(m_statusBar);
+    connect(m_statusBar, &AtriumStatusBar::contextMenuRequested, this, &AtriumWindow::showStatusBarMenu);
+    createDropdownActions();
     createToolbarWidgets();
     createUndoRedoButtons();
     enableCommand("JavaScriptStopScript", false);
@@ -286,24 +288,8 @@ void AtriumWindow::createStatusBarWidgets()
 void AtriumWindow::createActions()
 {
     buildToolsAndToolbars();
-    Actions *table = Actions::instance();
-    if (!table)
-        return;
-    auto wire = [table](const char *name, auto &&slot) {
-        if (AtriumAction *command = table->action(QString::fromLatin1(name)))
-            QObject::connect(command, &Q3Action::activated, command, slot);
-    };
-    wire("FileExit", [this] { close(); });
-    wire("ToggleStatusBar", [this] { toggleStatusBar(); });
-    wire("ShowStatusBar", [this] { showStatusBar(); });
-    wire("HideStatusBar", [this] { hideStatusBar(); });
-    wire("ToggleTimeStatus", [] { invertSetting("Environment/General/Status Bar/Show Time"); });
-    wire("ToggleInsertOverwriteStatus", [] { invertSetting("Environment/General/Status Bar/Show Insert Mode"); });
-    wire("ToggleReadOnlyStatus", [] { invertSetting("Environment/General/Status Bar/Show Read Only"); });
-    wire("ToggleCaretPositionStatus", [] { invertSetting("Environment/General/Status Bar/Show Caret Pos"); });
-    wire("ToggleTargetDeviceStatus", [] { invertSetting("Environment/General/Status Bar/Show Target"); });
-    wire("ToggleBuildStatus", [] { invertSetting("Environment/General/Status Bar/Show Build Status"); });
-    wire("ToggleStatusBarSizeGrip", [] { invertSetting("Environment/General/Status Bar/Show Size Grip"); });
+    buildRibbonAndMenus();
+    connectCommands();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
@@ -417,6 +403,7 @@ void AtriumWindow::setPerspective(const QString &name)
         return;
     QWidget *focus = focusWidget();
     m_displayEnabled = false;
+    checkPerspectiveButtons(name);
     const QString previous = m_perspective;
     m_perspective = name;
     if (m_perspectiveCombo) {
@@ -632,8 +619,4 @@ void AtriumWindow::quitAndRestart()
     m_quitRequested = true;
     m_closing = true;
     QCoreApplication::quit();
-}
-
-void AtriumWindow::helpHelpClicked()
-{
 }

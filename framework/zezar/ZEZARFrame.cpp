@@ -1,5 +1,9 @@
 #include "zezar/ZEZARFrame.h"
 
+#include "zezar/ZEZARRegisterNumbers.h"
+
+namespace registers = ZEZARRegisterNumbers;
+
 ZEZARFrame::ZEZARFrame(ElfDwarfFile *file, ZEZARTargetInterface *target, std::uint32_t pc)
     : ElfDwarfFrame(file)
     , m_pc(pc)
@@ -9,25 +13,22 @@ ZEZARFrame::ZEZARFrame(ElfDwarfFile *file, ZEZARTargetInterface *target, std::ui
 
 ZEZARFrame::~ZEZARFrame() = default;
 
+void ZEZARFrame::storeInteger(std::int32_t number, std::uint32_t value)
+{
+    if (number < 0 || number >= 32)
+        return;
+    m_integers[number] = value;
+    m_integerMask |= 1u << number;
+}
+
 void ZEZARFrame::setRegister(std::int32_t number, std::uint32_t low, std::uint32_t high)
 {
-    if (number < 0) {
-        const std::int32_t lowRegister = number & 0xFF;
-        const std::int32_t highRegister = (number >> 8) & 0xFF;
-        if (lowRegister < 32) {
-            m_integers[lowRegister] = low;
-            m_integerMask |= 1u << lowRegister;
-        }
-        if (highRegister < 32) {
-            m_integers[highRegister] = high;
-            m_integerMask |= 1u << highRegister;
-        }
+    if (registers::isPair(number)) {
+        storeInteger(registers::pairLow(number), low);
+        storeInteger(registers::pairHigh(number), high);
         return;
     }
-    if (number < 32) {
-        m_integers[number] = low;
-        m_integerMask |= 1u << number;
-    }
+    storeInteger(number, low);
 }
 
 void ZEZARFrame::setFloatRegister(int index, std::uint64_t value)
@@ -40,20 +41,21 @@ void ZEZARFrame::setFloatRegister(int index, std::uint64_t value)
 
 std::uint32_t ZEZARFrame::singleRegister(std::int32_t number) const
 {
-    if (number == 0)
+    if (number == registers::pc)
         return m_pc;
-    if (number > 0 && number < 32)
-        return (m_integerMask & (1u << number)) ? m_integers[number] : unknownRegister;
-    if (number >= 32 && number < 64) {
-        const int index = number - 32;
-        return (m_floatMask & (1u << index)) ? std::uint32_t(m_floats[index]) : unknownRegister;
+    if (registers::isInteger(number))
+        return knowsRegister(number) ? m_integers[number] : registers::unknownValue;
+    if (registers::isFloat(number)) {
+        const int index = number - registers::firstFloat;
+        return knowsFloatRegister(index) ? std::uint32_t(m_floats[index]) : registers::unknownValue;
     }
-    return unknownRegister;
+    return registers::unknownValue;
 }
 
 std::uint64_t ZEZARFrame::getRegister(std::int32_t number) const
 {
-    if (number < 0)
-        return singleRegister(number & 0xFF) | (std::uint64_t(singleRegister((number >> 8) & 0xFF)) << 32);
+    if (registers::isPair(number))
+        return singleRegister(registers::pairLow(number))
+            | (std::uint64_t(singleRegister(registers::pairHigh(number))) << 32);
     return singleRegister(number);
 }

@@ -197,6 +197,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     progress("Loading GUI Configuration...");
     progress("Making Connections...");
     window->createActions();
+    // The window sees the events of every object from here on.
+    application.installEventFilter(window.get());
     window->setState(0);
     services.startPackages(*window, arguments, settings, progressText);
     progress("Restoring Layout...");
