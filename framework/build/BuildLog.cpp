@@ -1,6 +1,7 @@
 #include "build/BuildLog.h"
 
 #include "build/BuildLogItem.h"
+#include "build/BuildLogListView.h"
 #include "build/DiagnosticParser.h"
 #include "build/FileLineTracker.h"
 #include "widgets/AtriumListView.h"
@@ -59,7 +60,7 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
-    m_list = new AtriumListView(this, "build-log-list-view");
+    m_list = new BuildLogListView(this, "build-log-list-view");
     m_list->addColumn(QStringLiteral("Message"));
     m_list->addColumn(QStringLiteral("Status"));
     m_list->header()->hide();

@@ -16,6 +16,7 @@ class BuildLogItem;
 class DiagnosticParser;
 class FileLineTracker;
 class Path;
+class Q3Action;
 class QLinearGradient;
 class QPixmap;
 
@@ -37,6 +38,13 @@ public:
 
     // The transcript page every later log gets; the shell sets its text view.
     static void setTranscriptFactory(BuildLogTranscriptFactory factory);
+    // The three build-output toggles of the main build log come from the shell's command table,
+    // and the code editor's tip is the editor's: the layers above hand them in.
+    using TranscriptActionsProvider = QList<Q3Action *> (*)();
+    static void setTranscriptActionsProvider(TranscriptActionsProvider provider);
+    static void setEditorTipHider(void (*hider)());
+    // The toggles, fetched from the provider on the first call that finds one and kept.
+    static QList<Q3Action *> transcriptActions();
 
     void setDiagnosticParser(DiagnosticParser *parser);
     DiagnosticParser *diagnosticParser() const { return m_parser.get(); }
@@ -129,6 +137,7 @@ private:
     void countUpwards(BuildLogItem *from, int level);
     BuildLogItem *completedMessage(const QString &text, int flags);
     void reportNothingLocated(bool forward);
+    static void hideEditorTip();
 
     std::unique_ptr<DiagnosticParser> m_parser;
     BuildLogItem *m_group = nullptr;

@@ -112,6 +112,21 @@ public:
     // The level icons of the log's rows.
     static QPixmap levelIcon(int level);
 
+    // A top-level row is drawn as a two-line card: icon, title and status line in the
+    // "Message" column, progress, counts and a result badge in the "Status" column.
+    void paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
+    enum CardIcon { SuccessIcon = -1, FailureIcon = -2 };
+    // The card's icon: a CardIcon or a busy frame from 0 to 3. A running timed row moves its
+    // busy frame on.
+    int cardIcon();
+    QString cardStatusLine() const;
+    // The counts, time and rate texts of a timed row; empty when the row shows none.
+    QString cardProgressText() const;
+    // The badge of the "Status" column and its fill; false when the row shows none.
+    bool cardBadge(QString &text, int &fill) const;
+    static QPixmap cardIconPixmap(int icon);
+    static QPixmap indicatorPixmap(bool open);
+
 private:
     void start(int resultsIndex);
 

@@ -10,6 +10,7 @@
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/IAtriumWindow.h"
+#include "widgets/qt3/Q3Action.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -95,9 +96,10 @@ int BuildLog::findPreviousOfLevel(int level, int index) const
 
 void BuildLog::reportNothingLocated(bool forward)
 {
-    if (m_mainBuildLog)
+    if (m_mainBuildLog) {
         emit note(forward ? tr("No more errors") : tr("No previous errors"));
-    else
+        hideEditorTip();
+    } else
         emit note(forward ? tr("No more tags") : tr("No previous tags"));
     if (Q3ListViewItem *selected = m_list->selectedItem())
         m_list->setSelected(selected, false);
@@ -215,6 +217,14 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem *item, const QPoint &glob
             text += tr(", line ") + QString::number(bookmark.line());
         menu.insertSeparator();
         locateRow = menu.insertItem(text);
+    }
+    if (m_mainBuildLog) {
+        const QList<Q3Action *> toggles = transcriptActions();
+        if (!toggles.isEmpty()) {
+            menu.insertSeparator();
+            for (Q3Action *toggle : toggles)
+                toggle->addTo(&menu);
+        }
     }
     const int chosen = execMenu(&menu, globalPos);
     if (chosen < 0)

@@ -34,11 +34,13 @@ XMLOutlineListViewItem *makeItem(Q3ListView *view, Q3ListViewItem *parent, XMLOu
 } // namespace
 
 OutlineWindow::OutlineWindow(QWidget *parent)
-    : QWidget(parent), m_listView(new AtriumListView(this))
+    : QWidget(parent), m_listView(new AtriumListView(this)), m_datasheet(new DatasheetPane(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_listView);
+    layout->addWidget(m_datasheet);
+    m_datasheet->hide();
     m_listView->addColumn(QString());
     m_listView->setRootIsDecorated(true);
     m_listView->setSorting(-1);
@@ -51,11 +53,16 @@ void OutlineWindow::showXmlDocument(const QDomDocument &document, int option)
     const QDomElement root = document.documentElement();
     m_memoryMap = document.doctype().name() == QLatin1String("Board_Memory_Definition_File")
                   || root.tagName() == QLatin1String("Processor");
+    m_datasheet->clearContents();
+    m_datasheet->hide();
     if (root.isNull())
         return;
     buildXmlOutline(nullptr, root, m_memoryMap, option);
-    if (m_memoryMap)
+    if (m_memoryMap) {
         m_memoryMapItem = m_listView->firstChild();
+        m_datasheet->showRegisters(dynamic_cast<XMLOutlineListViewItem *>(m_memoryMapItem));
+        m_datasheet->show();
+    }
 }
 
 void OutlineWindow::buildXmlOutline(Q3ListViewItem *parent, const QDomNode &first, bool memoryMap, int option)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AtriumListView;
+class DatasheetPane;
 class Q3ListViewItem;
 class QDomDocument;
 class QDomNode;
@@ -17,6 +18,8 @@ public:
     explicit OutlineWindow(QWidget *parent = nullptr);
 
     AtriumListView *listView() const { return m_listView; }
+    // The memory-map picture: the registers of the first row of a memory-map outline.
+    DatasheetPane *datasheet() const { return m_datasheet; }
 
     // Replaces the outline with the document's; a memory-map document (a board memory definition,
     // or a "Processor" document element) is built with its numbers. The first top-level row is
@@ -30,6 +33,7 @@ public:
 
 private:
     AtriumListView *m_listView = nullptr;
+    DatasheetPane *m_datasheet = nullptr;
     bool m_memoryMap = false;
     Q3ListViewItem *m_memoryMapItem = nullptr;
 };

@@ -28,15 +28,8 @@ QWidget *openEditorFor(const QString &path)
 
 DisassemblerTool::DisassemblerTool(ProjectSystem *system, const FileTypeRegistry *fileTypes, QObject *parent,
                                    const char *name)
-    : Tool(system, parent, name), m_fileTypes(fileTypes)
+    : InternalTool(system, parent, name), m_fileTypes(fileTypes)
 {
-}
-
-bool DisassemblerTool::appliesToNode(ProjectElement *node)
-{
-    if (!node || !projectSystem())
-        return false;
-    return nameMatchesPattern(projectSystem()->fileName(node, configuration()), matchPattern());
 }
 
 bool DisassemblerTool::isApplicable()
@@ -61,7 +54,16 @@ void DisassemblerTool::performOnNode(ProjectElement *node)
 {
     if (!node || !projectSystem())
         return;
-    const QString path = projectSystem()->outputFile(node, configuration(), true);
+    show(projectSystem()->outputFile(node, configuration(), true), node);
+}
+
+void DisassemblerTool::performOnFile()
+{
+    show(contextBookmark().path(), nullptr);
+}
+
+void DisassemblerTool::show(const QString &path, ProjectElement *node)
+{
     if (path.isEmpty())
         return;
     if (QWidget *editor = openEditorFor(path)) {

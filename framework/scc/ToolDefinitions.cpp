@@ -74,8 +74,10 @@ void loadExternalTools(GUIBuilder &builder, QList<Tool *> &tools, ProjectSystem 
 
 void loadSearchProviders(GUIBuilder &builder, QList<Tool *> &tools, ProjectSystem *system, QObject *parent)
 {
+    // Search providers act on the editor's word, not on the solution.
+    Q_UNUSED(system)
     walkItems(builder, QStringLiteral("searchproviders"), [&](const QString &name, const QDomElement &) {
         const QString query = builder.lookupText(name + QStringLiteral(".query"));
-        tools.append(new WebSearchTool(system, parent, name.toLocal8Bit().constData(), query));
+        tools.append(new WebSearchTool(query, parent, name.toLocal8Bit().constData()));
     });
 }

@@ -1,12 +1,18 @@
 #include "scc/WebSearchTool.h"
 
-WebSearchTool::WebSearchTool(ProjectSystem *system, QObject *parent, const char *name, const QString &query)
-    : InternalTool(system, parent, name)
-    , m_query(query)
+#include "widgets/IAtriumWindow.h"
+
+#include <QWidget>
+
+WebSearchTool::WebSearchTool(const QString &searchText, QObject *parent, const char *name)
+    : Tool(nullptr, parent, name), m_searchText(searchText)
 {
 }
 
-QString WebSearchTool::addressFor(const QString &word) const
+void WebSearchTool::execute()
 {
-    return m_query.contains(QLatin1String("%1")) ? m_query.arg(word) : m_query;
+    IAtriumWindow *window = atriumWindow();
+    QWidget *editor = window ? window->activeCodeEditor() : nullptr;
+    if (editor)
+        QMetaObject::invokeMethod(editor, "executeQuery", Q_ARG(QString, m_searchText));
 }

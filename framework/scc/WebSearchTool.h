@@ -1,19 +1,22 @@
 #pragma once
 
-#include "scc/InternalTools.h"
+#include "scc/Tool.h"
 
-// A search provider: opens its query address with the word at the editor's cursor for "%1".
-class WebSearchTool : public InternalTool
+// A search provider of the tool definitions: runs its search text as a query in the active
+// code editor.
+class WebSearchTool : public Tool
 {
     Q_OBJECT
 
 public:
-    WebSearchTool(ProjectSystem *system, QObject *parent, const char *name, const QString &query);
+    WebSearchTool(const QString &searchText, QObject *parent, const char *name);
 
-    const QString &query() const { return m_query; }
-    // The address for a search word; a query without "%1" stays as it is.
-    QString addressFor(const QString &word) const;
+    const QString &searchText() const { return m_searchText; }
+
+public slots:
+    // Nothing happens without an active code editor.
+    void execute() override;
 
 private:
-    QString m_query;
+    QString m_searchText;
 };

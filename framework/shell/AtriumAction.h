@@ -54,6 +54,10 @@ public:
     QString argumentText() const { return m_argument; }
     void setBadge(const QString &badge);
     QString badge() const { return m_badge; }
+    // A position the owner gives the command, such as the editor an editor-selection command
+    // activates.
+    void setIndex(int index) { m_index = index; }
+    int index() const { return m_index; }
     // Applies the definition entries named by the object name (".text", ".menu", ...).
     void applyDefinition(const char *name);
 
@@ -109,6 +113,7 @@ private:
     // hold it, and only an object guard can be read then without a wrong-type cast.
     QList<QPointer<QObject>> m_buttons;
     QString m_badge;
+    int m_index = 0;
     QString m_text;
     QString m_shownMenuText;
 };

@@ -10,11 +10,19 @@
 #include <QRect>
 #include <QStringList>
 
+class AtriumBuilderPool;
 class AtriumComboBox;
 class AtriumComboBoxQt4;
 class AtriumPopupMenu;
 class AtriumSplitter;
 class AtriumStatusBar;
+class AtriumWindowScriptClass;
+class BuildLog;
+class DiagnosticParser;
+class ESContext;
+class ESObject;
+class ESValue;
+class JavaScriptAtriumObject;
 class DropdownAction;
 class QAbstractButton;
 class QAction;
@@ -383,4 +391,32 @@ private:
     bool m_controlKeyDown = false;
     bool m_switcherModifierDown = false;
     bool m_fullScreenSwitching = false;
+
+    // The builder pool, the window's script objects and the reporting of messages.
+public:
+    // Once, at start-up: the idler and the 128 builders numbered 1 to 128, each with a parser
+    // of its own, writing into the main build log.
+    void createBuilders(BuildLog *buildLog);
+    AtriumBuilderPool *builderPool() const { return m_builderPool; }
+    virtual DiagnosticParser *newDiagnosticParser();
+    // Adds "Atrium", "Script", "WScript", "Debug", "TYSys", "BinaryFile" and "Build" to a context.
+    virtual void registerScriptObjects(ESContext *context);
+    // The "Atrium" object with Delay and SetError; the installation directory joins load()'s path.
+    virtual ESObject *defineScriptClass(ESContext *context);
+    virtual void callScriptMethod(ESContext *context, int method, ESObject *thisObject, int argumentCount,
+                                  ESValue *arguments);
+    virtual JavaScriptAtriumObject *newJavaScriptAtriumObject(QObject *parent);
+
+public slots:
+    void showError(const QString &text);
+    void showWarning(const QString &text);
+    void showNote(const QString &text);
+    // To the status bar when it is visible and errors are set to go there, else a message box.
+    void displayError(const QString &text);
+
+private:
+    AtriumWindowScriptClass &scriptClass();
+
+    AtriumBuilderPool *m_builderPool = nullptr;
+    AtriumWindowScriptClass *m_scriptClass = nullptr;
 };

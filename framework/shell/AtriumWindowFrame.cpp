@@ -389,14 +389,6 @@ void AtriumWindow::updateGUI()
     updateGUI(nullptr);
 }
 
-void AtriumWindow::showMessage(const QString &text)
-{
-    if (m_statusBar)
-        m_statusBar->note(text);
-    else
-        showStatusMessage(text);
-}
-
 void AtriumWindow::setPerspective(const QString &name)
 {
     if (name == m_perspective || (m_frameBuilt && !m_displayEnabled))

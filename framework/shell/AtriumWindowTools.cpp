@@ -3,8 +3,13 @@
 #include "shell/AtriumWindow.h"
 
 #include "navigation/Bookmark.h"
+#include "scc/BinaryEditorTool.h"
+#include "scc/CodeAnalyzerTool.h"
+#include "scc/CodeFormatterTool.h"
+#include "scc/DefaultBrowserTool.h"
 #include "scc/DisassemblerTool.h"
-#include "scc/InternalTools.h"
+#include "scc/ExternalEditorTool.h"
+#include "scc/PreprocessorTool.h"
 #include "scc/ToolDefinitions.h"
 #include "shell/AtriumWindowParts.h"
 #include "shell/GUIBuilder.h"
@@ -84,6 +89,6 @@ BuildLog *AtriumWindow::codeFormatterLog() const
 {
     for (Tool *tool : internalTools())
         if (auto *formatter = qobject_cast<CodeFormatterTool *>(tool))
-            return formatter->buildLog();
+            return formatter->log();
     return nullptr;
 }

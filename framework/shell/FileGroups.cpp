@@ -54,3 +54,17 @@ QString fileKindDescription(const QString &suffix)
         return QStringLiteral(".%1 File").arg(suffix);
     return best.replace(QStringLiteral(" Files"), QStringLiteral(" File"));
 }
+
+QString fileTypeGroupName(const QStringList &filterList, const QString &suffix)
+{
+    if (!suffix.isEmpty()) {
+        for (const QString &entry : filterList) {
+            const qsizetype bar = entry.indexOf(u'|');
+            if (bar < 0)
+                continue;
+            if (entry.mid(bar + 1).split(u';', Qt::SkipEmptyParts).contains(suffix))
+                return entry.left(bar);
+        }
+    }
+    return QStringLiteral("(Other Files)");
+}

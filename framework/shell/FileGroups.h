@@ -15,3 +15,6 @@ QStringList &fileGroupTable();
 // The kind of file a suffix is: the name of the group with the fewest suffixes that holds it
 // (compared with case), " Files" turned into " File"; ".xyz File" when no group holds it.
 QString fileKindDescription(const QString &suffix);
+// The group of a file suffix in a filter list ("C Source Files|c", ...): the name of the first
+// entry that lists the suffix, compared exactly; "(Other Files)" when none does.
+QString fileTypeGroupName(const QStringList &filterList, const QString &suffix);

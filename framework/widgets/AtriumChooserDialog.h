@@ -4,15 +4,8 @@
 #include <QList>
 #include <QRadioButton>
 
-// One installed version of the product, as the launcher found it.
-struct AtriumInstallation {
-    QString productName;
-    int major = 0;
-    int minor = 0;
-    char revision = 0;
-    // Major, a point, the minor as two digits and the revision letter, for example 4.12a.
-    QString versionText() const;
-};
+class AtriumInstallations;
+struct InstalledVersion;
 
 // A radio button that stands for one installation.
 class AtriumChooserRadioButton : public QRadioButton
@@ -20,23 +13,26 @@ class AtriumChooserRadioButton : public QRadioButton
     Q_OBJECT
 
 public:
-    AtriumChooserRadioButton(const AtriumInstallation *installation, QWidget *parent = nullptr);
+    // The installation is not owned.
+    AtriumChooserRadioButton(const InstalledVersion *installation, QWidget *parent = nullptr);
 
-    const AtriumInstallation *installation() const { return m_installation; }
+    const InstalledVersion *installation() const { return m_installation; }
 
 private:
-    const AtriumInstallation *m_installation = nullptr;
+    const InstalledVersion *m_installation = nullptr;
 };
 
-// The launcher's choice among several installed versions.
+// The launcher's choice among several installed versions; it preselects and remembers the
+// choice made last time for the target number. Launching the choice is the caller's.
 class AtriumChooserDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    AtriumChooserDialog(const QList<AtriumInstallation> &installations, QWidget *parent = nullptr);
+    // The installations are not owned and must outlive the dialog.
+    AtriumChooserDialog(const AtriumInstallations *installations, int targetNumber, QWidget *parent = nullptr);
 
-    const AtriumInstallation *selectedInstallation() const { return m_selected; }
+    const InstalledVersion *selectedInstallation() const { return m_selected; }
     QList<AtriumChooserRadioButton *> radioButtons() const { return m_buttons; }
 
 public slots:
@@ -45,7 +41,8 @@ public slots:
     void onOk();
 
 private:
-    QList<AtriumInstallation> m_installations;
+    const AtriumInstallations *m_installations = nullptr;
+    int m_targetNumber = 0;
     QList<AtriumChooserRadioButton *> m_buttons;
-    const AtriumInstallation *m_selected = nullptr;
+    const InstalledVersion *m_selected = nullptr;
 };

@@ -77,3 +77,17 @@ Edit *IAtriumWindow::locateTextEditor(const QString &, int, int)
 {
     return nullptr;
 }
+
+void IAtriumWindow::openWithExternalEditor(const QString &) {}
+
+QWidget *IAtriumWindow::activeCodeEditor() const
+{
+    return nullptr;
+}
+
+QWidget *IAtriumWindow::mainBuildLog() const
+{
+    return nullptr;
+}
+
+void IAtriumWindow::showOutputPage(const QString &, QWidget *) {}

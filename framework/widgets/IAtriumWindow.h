@@ -39,6 +39,14 @@ public:
     virtual void openTextFile(const QString &path, QWidget *group);
     // Opens the file with the caret at the 1-based line and column; the editor, or null.
     virtual Edit *locateTextEditor(const QString &path, int line, int column);
+    // The tools' needs: the user's external editor, the code editor a query runs in (null when
+    // none) and the IDE's own build log widget (null when none).
+    virtual void openWithExternalEditor(const QString &path);
+    virtual QWidget *activeCodeEditor() const;
+    virtual QWidget *mainBuildLog() const;
+    // Adds the page to the output window under the name when it is new there, makes it the
+    // visible page and shows the output window.
+    virtual void showOutputPage(const QString &name, QWidget *page);
 };
 
 IAtriumWindow *atriumWindow();

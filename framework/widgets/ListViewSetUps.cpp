@@ -52,11 +52,6 @@ BookmarkListView::BookmarkListView(QWidget *parent, const char *name)
 {
 }
 
-BuildLogListView::BuildLogListView(QWidget *parent, const char *name)
-    : AtriumListView(parent, name)
-{
-}
-
 MemoryUsageListView::MemoryUsageListView(QWidget *parent, const char *name)
     : AtriumListView(parent, name)
 {

@@ -56,14 +56,6 @@ public:
     explicit BookmarkListView(QWidget *parent = nullptr, const char *name = nullptr);
 };
 
-class BuildLogListView : public AtriumListView
-{
-    Q_OBJECT
-
-public:
-    explicit BuildLogListView(QWidget *parent = nullptr, const char *name = nullptr);
-};
-
 // Memory segments with usage meters, their sections below them.
 class MemoryUsageListView : public AtriumListView
 {

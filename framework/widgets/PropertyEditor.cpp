@@ -1,7 +1,10 @@
 #include "widgets/PropertyEditor.h"
 
-
+#include "project/ProjectElement.h"
+#include "project/ProjectPropertyValue.h"
+#include "project/ProjectSystem.h"
 #include "properties/PropertyClass.h"
+#include "properties/PropertyClassList.h"
 #include "base/TextFormatting.h"
 #include "properties/PropertyTextCheck.h"
 #include "properties/PropertyValue.h"
@@ -13,6 +16,8 @@
 #include "widgets/AtriumToolButton.h"
 #include "widgets/EmbeddedImages.h"
 #include "widgets/CustomListItems.h"
+#include "widgets/DisclosurePanel.h"
+#include "widgets/DisclosureWidget.h"
 #include "widgets/FileSelectorComboBox.h"
 #include "widgets/FontDialog.h"
 #include "widgets/TargetSelectionWidget.h"
@@ -27,6 +32,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -55,8 +61,80 @@ void PropertyEditor::buildBody()
     grid->setSpacing(8);
     grid->setColumnStretch(0, 0);
     grid->setColumnStretch(1, 100);
+    addProjectRows(grid);
     createEditingWidget(grid, 2);
+    if (showsMacros())
+        addMacrosPanel(grid);
     addStandardButtons(0x2101, 0x4202);
+}
+
+namespace {
+
+QString nodeKindText(ProjectElement *node)
+{
+    if (node->isSolution())
+        return QStringLiteral("Solution");
+    if (node->isConfiguration())
+        return QStringLiteral("Configuration");
+    if (node->isProject())
+        return QStringLiteral("Project");
+    if (node->isFolder())
+        return QStringLiteral("Folder");
+    return QStringLiteral("File");
+}
+
+// Rows below the editing widget; the editors use rows 2 and 3.
+constexpr int macrosRow = 10;
+
+} // namespace
+
+void PropertyEditor::addProjectRows(QGridLayout *grid)
+{
+    auto *projectValue = dynamic_cast<ProjectPropertyValue *>(m_value);
+    ProjectElement *node = projectValue ? projectValue->element() : nullptr;
+    if (!node)
+        return;
+    grid->addWidget(new QLabel(nodeKindText(node) + QLatin1Char(':'), mainFrame()), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(node->name(), mainFrame()), 0, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("Configuration:"), mainFrame()), 1, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(projectValue->configuration(), mainFrame()), 1, 1, Qt::AlignLeft);
+}
+
+QStringList PropertyEditor::applicableMacros() const
+{
+    QStringList lines;
+    if (PropertyClassList *classes = PropertyClassList::global()) {
+        const QMap<QString, QString> &global = classes->globalMacros();
+        for (auto it = global.cbegin(); it != global.cend(); ++it)
+            lines << it.key() + QLatin1Char('=') + it.value();
+    }
+    auto *projectValue = dynamic_cast<ProjectPropertyValue *>(m_value);
+    ProjectElement *node = projectValue ? projectValue->element() : nullptr;
+    if (node && projectSystem) {
+        const BuildMacroMap project = projectSystem->buildMacros(node, projectValue->configuration());
+        for (auto it = project.cbegin(); it != project.cend(); ++it)
+            lines << it.key() + QLatin1Char('=') + it.value();
+    }
+    return lines;
+}
+
+void PropertyEditor::addMacrosPanel(QGridLayout *grid)
+{
+    m_macrosPanel = new DisclosurePanel(QStringLiteral("Show Macros"), mainFrame(), "macros-panel");
+    auto *label = new QLabel(QStringLiteral("Macros:"), m_macrosPanel->contents());
+    auto *list = new QPlainTextEdit(m_macrosPanel->contents());
+    list->setObjectName(QStringLiteral("macros-list"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setPlainText(applicableMacros().join(QLatin1Char('\n')));
+    m_macrosPanel->contentsLayout()->addWidget(label);
+    m_macrosPanel->contentsLayout()->addWidget(list);
+    DisclosureWidget *header = m_macrosPanel->disclosureWidget();
+    connect(header, &DisclosureWidget::revealed, this, [header] { header->setText(QStringLiteral("Hide Macros")); });
+    connect(header, &DisclosureWidget::concealed, this, [header] { header->setText(QStringLiteral("Show Macros")); });
+    connect(header, &DisclosureWidget::revealed, this, &PropertyEditor::checkSize);
+    m_macrosPanel->conceal();
+    grid->addWidget(m_macrosPanel, macrosRow, 0, 1, 2);
 }
 
 void PropertyEditor::setTitle(const QString &title)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AtriumListView;
+class DisclosurePanel;
 class FileSystemLocationSelectorComboBox;
 class Q3Accel;
 class Q3ComboBox;
@@ -38,6 +39,11 @@ public:
     void buildBody();
     // The dialog's title, at least 450 pixels wide.
     void setTitle(const QString &title);
+    // The "Macros:" panel of the editors of texts and paths, null for the others.
+    DisclosurePanel *macrosPanel() const { return m_macrosPanel; }
+    // The macros that apply to the value, "name=value" a line: the global ones, then those of
+    // the project node of a project value.
+    QStringList applicableMacros() const;
 
 public slots:
     virtual void createEditingWidget(QGridLayout *grid, int row);
@@ -48,11 +54,17 @@ public slots:
 protected:
     void addTitleLabel(QGridLayout *grid, int row);
     void setEditor(QWidget *editor) { m_editor = editor; }
+    // Whether the frame gets the "Macros:" panel.
+    virtual bool showsMacros() const { return false; }
 
 private:
+    void addProjectRows(QGridLayout *grid);
+    void addMacrosPanel(QGridLayout *grid);
+
     PropertyValue *m_value = nullptr;
     QWidget *m_editor = nullptr;
     QLabel *m_refusal = nullptr;
+    DisclosurePanel *m_macrosPanel = nullptr;
 };
 
 class StringEditor : public PropertyEditor
@@ -63,6 +75,9 @@ public:
     using PropertyEditor::PropertyEditor;
     QString value() const override;
     void createEditingWidget(QGridLayout *grid, int row) override;
+
+protected:
+    bool showsMacros() const override { return true; }
 };
 
 class COMPortEditor : public StringEditor
@@ -71,6 +86,9 @@ class COMPortEditor : public StringEditor
 
 public:
     using StringEditor::StringEditor;
+
+protected:
+    bool showsMacros() const override { return false; }
 };
 
 class IntegerEditor : public PropertyEditor
@@ -101,6 +119,7 @@ public:
 protected:
     virtual QStringList itemsOf(const QString &text) const;
     virtual QString textOf(const QStringList &items) const;
+    bool showsMacros() const override { return true; }
 
 private:
     QPathListEdit *m_list = nullptr;
@@ -117,6 +136,7 @@ public:
 protected:
     QStringList itemsOf(const QString &text) const override;
     QString textOf(const QStringList &items) const override;
+    bool showsMacros() const override { return false; }
 };
 
 // A printf-style floating-point format: "%." precision and the letter g, f or e.
@@ -173,6 +193,9 @@ public:
     using PropertyEditor::PropertyEditor;
     QString value() const override;
     void createEditingWidget(QGridLayout *grid, int row) override;
+
+protected:
+    bool showsMacros() const override { return true; }
 };
 
 class FilterEditor : public PropertyEditor

@@ -143,7 +143,7 @@ int runEventLoop(ZEZARMeridixWindow &window)
         try {
             return QApplication::exec();
         } catch (const HException &e) {
-            window.showMessage(QString::fromStdString(e.message));
+            window.displayError(QString::fromStdString(e.message));
         }
     }
 }
@@ -191,6 +191,7 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     });
     for (const auto &[name, value] : arguments.macroDefinitions)
         PropertyClassList::global()->setGlobalMacro(name, value);
+    window->createBuilders(buildLog.get());
     DockWindowTable docks;
     docks.create(window.get());
     services.createWindowServices(*window, settings, progressText);

@@ -1,10 +1,13 @@
 // Renders the property grid, the property editors and the dialogs of the foundation into
 // <folder>/<name>.png for a person to look at; it is not a test.
+#include "editor/DatasheetPane.h"
+#include "editor/OutlineWindow.h"
 #include "project/StandardProjectSystem.h"
 #include "project/ProjectTemplates.h"
 #include "projectui/CMakeListsDialog.h"
 #include "projectui/DTSEditDialog.h"
 #include "projectui/NewProjectDialog.h"
+#include "properties/AtriumInstallations.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
@@ -12,6 +15,7 @@
 #include "properties/UserDirectories.h"
 #include "project/ProjectElement.h"
 #include "properties/EnvironmentPropertyValue.h"
+#include "widgets/AtriumChooserDialog.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/DebugSearchPathDialog.h"
 #include "widgets/FileSelectorComboBox.h"
@@ -24,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -228,6 +233,35 @@ void projectDialogs()
     save(QStringLiteral("CMakeListsDialog"), &cmake, QSize(700, 560));
 }
 
+// The launcher's chooser over the running program and two stand-in installations of it.
+void launcherChooser()
+{
+    AtriumInstallations installations(20, false);
+    installations.addInstallation(QStringLiteral("Tessaly"), QStringLiteral("4.12a"), QCoreApplication::applicationFilePath());
+    installations.addInstallation(QStringLiteral("Tessaly"), QStringLiteral("4.20"), QCoreApplication::applicationFilePath());
+    AtriumChooserDialog chooser(&installations, 20);
+    save(QStringLiteral("AtriumChooserDialog"), &chooser);
+}
+
+// The memory-map picture of a small register-definition file.
+void memoryMapPicture()
+{
+    QDomDocument document;
+    document.setContent(QByteArray(
+        "<!DOCTYPE Board_Memory_Definition_File>\n<Processor name=\"RV32\">\n"
+        "  <RegisterGroup name=\"UART0\" start=\"0x10000000\" size=\"0x100\">\n"
+        "    <Register name=\"CTRL\" start=\"+0x0\" size=\"4\" access=\"ReadWrite\">\n"
+        "      <BitField name=\"EN\" start=\"0\" size=\"1\"/><BitField name=\"MODE\" start=\"4\" size=\"3\"/>\n"
+        "      <BitField name=\"BAUD_DIVISOR\" start=\"16\" size=\"16\"/>\n    </Register>\n"
+        "    <Register name=\"STATUS\" start=\"+0x4\" size=\"4\" access=\"ReadOnly\">\n"
+        "      <BitField name=\"BUSY\" start=\"31\" size=\"1\"/><BitField name=\"FIFO_LEVEL\" start=\"0\" size=\"5\"/>\n"
+        "    </Register>\n  </RegisterGroup>\n</Processor>\n"));
+    OutlineWindow outline;
+    outline.showXmlDocument(document);
+    DatasheetPane *pane = outline.datasheet();
+    save(QStringLiteral("MemoryMapPicture"), pane->canvas(), pane->canvas()->size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,6 +277,8 @@ int main(int argc, char **argv)
     propertyGridAndEditors();
     settingsDialogs();
     projectDialogs();
+    launcherChooser();
+    memoryMapPicture();
     std::printf("dialog_gallery: pictures written to %s\n", qPrintable(QDir(g_folder).absolutePath()));
     return g_failures == 0 ? 0 : 1;
 }

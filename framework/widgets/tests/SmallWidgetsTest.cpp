@@ -2,7 +2,6 @@
 #include "shell/AtriumComboAction.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/ActiveFrame.h"
-#include "widgets/AtriumIdler.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumListViewItem.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -570,32 +569,6 @@ TEST(ProjectHelperTest, AttributesAndParents)
     EXPECT_EQ(app->property(QStringLiteral("a")), QStringLiteral("x"));
     EXPECT_EQ(parentProjectElement(app), &solution);
     EXPECT_EQ(parentProjectElement(&solution), nullptr);
-}
-
-TEST(IdlerTest, StepsReachTheNearestAncestorsTask)
-{
-    ProjectElement solution(QStringLiteral("solution"));
-    auto *app = new ProjectElement(QStringLiteral("project"));
-    solution.addChild(app);
-    auto *sub = new ProjectElement(QStringLiteral("project"));
-    app->addChild(sub);
-    AtriumListView log;
-    log.addColumn(QStringLiteral("Task"));
-    log.addColumn(QStringLiteral("Steps"));
-    AtriumIdler idler(&log);
-    idler.beginTask(app, QStringLiteral("Build app"), QStringLiteral("Debug"), 2);
-    for (int i = 0; i < 3; ++i)
-        idler.stepTask(sub, QStringLiteral("Debug"));
-    EXPECT_EQ(idler.doneSteps(app, QStringLiteral("Debug")), 2);
-    ASSERT_NE(idler.findTaskItem(sub, QStringLiteral("Debug")), nullptr);
-    EXPECT_EQ(idler.findTaskItem(sub, QStringLiteral("Debug"))->text(1), QStringLiteral("2/2"));
-    idler.stepTask(sub, QStringLiteral("Release"));
-    EXPECT_EQ(idler.findTaskItem(sub, QStringLiteral("Release")), nullptr);
-    idler.endTask(app, QStringLiteral("Debug"));
-    EXPECT_EQ(idler.taskCount(), 0);
-    idler.beginTask(sub, QStringLiteral("Build sub"), QStringLiteral("Debug"), 1);
-    idler.finish();
-    EXPECT_EQ(idler.taskCount(), 0);
 }
 
 TEST(FontTest, RecentFamiliesStayUniqueAndCapped)

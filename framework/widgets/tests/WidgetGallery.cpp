@@ -1,6 +1,7 @@
 // Renders the widgets of the library in typical states into PNG files, one per widget, so that
 // a person can look at them: widget_gallery <output folder>.
 
+#include "properties/AtriumInstallations.h"
 #include "widgets/AboutDialog.h"
 #include "widgets/AtriumStyle.h"
 #include "widgets/CalcpadDisplay.h"
@@ -240,9 +241,11 @@ void dialogs()
     AtriumProgressDialog progress(QStringLiteral("Downloading package list..."), QStringLiteral("Cancel"), 10);
     progress.setValue(4);
     save(QStringLiteral("AtriumProgressDialog"), &progress, QSize(360, 110));
-    QList<AtriumInstallation> installations{{QStringLiteral("Atrium"), 4, 22, 0}, {QStringLiteral("Atrium"), 4, 12, 'a'}};
-    AtriumChooserDialog chooser(installations);
-    chooser.radioButtons().first()->setChecked(true);
+    // Target 20 reads no registry entries; the running program and two stand-ins are listed.
+    AtriumInstallations installations(20, false);
+    installations.addInstallation(QStringLiteral("Atrium"), QStringLiteral("4.22"), QCoreApplication::applicationFilePath());
+    installations.addInstallation(QStringLiteral("Atrium"), QStringLiteral("4.12a"), QCoreApplication::applicationFilePath());
+    AtriumChooserDialog chooser(&installations, 20);
     save(QStringLiteral("AtriumChooserDialog"), &chooser);
 
     PropertyClass title(QStringLiteral("build_output_name"), PropertyClass::String, QStringLiteral("Build"),

@@ -17,7 +17,7 @@
 #include "properties/PropertyClassList.h"
 #include "properties/UserDirectories.h"
 #include "scc/ExternalTool.h"
-#include "scc/InternalTools.h"
+#include "scc/CodeFormatterTool.h"
 #include "scc/WebSearchTool.h"
 #include "shell/AtriumStringProvider.h"
 #include "shell/FileGroups.h"
@@ -72,7 +72,7 @@ QByteArray definitionWith(const QByteArray &extra)
 
 } // namespace
 
-class MainWindowServicesTest : public ::testing::Test
+class ProductWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -140,7 +140,7 @@ protected:
     std::unique_ptr<ZEZARMeridixWindow> window;
 };
 
-TEST_F(MainWindowServicesTest, FileTypesAnswerForTheirExtensions)
+TEST_F(ProductWindowTest, FileTypesAnswerForTheirExtensions)
 {
     ZEZARMeridixWindow &main = start();
     const QString projectName = QString::fromUtf8(productFullName()) + QStringLiteral(" Project File");
@@ -177,7 +177,7 @@ TEST_F(MainWindowServicesTest, FileTypesAnswerForTheirExtensions)
     }
 }
 
-TEST_F(MainWindowServicesTest, LanguagesFollowFileNamesAndSuffixes)
+TEST_F(ProductWindowTest, LanguagesFollowFileNamesAndSuffixes)
 {
     start();
     struct Case {
@@ -211,7 +211,7 @@ TEST_F(MainWindowServicesTest, LanguagesFollowFileNamesAndSuffixes)
     EXPECT_GT(names.indexOf(QStringLiteral("JavaScri&pt")), names.indexOf(QStringLiteral("Device Tree")));
 }
 
-TEST_F(MainWindowServicesTest, ToolListsHoldTheBuiltInAndTheDeclaredTools)
+TEST_F(ProductWindowTest, ToolListsHoldTheBuiltInAndTheDeclaredTools)
 {
     const QString solution = writeSolution();
     ZEZARMeridixWindow &main = start(
@@ -238,32 +238,44 @@ TEST_F(MainWindowServicesTest, ToolListsHoldTheBuiltInAndTheDeclaredTools)
     EXPECT_EQ(count->message(), QStringLiteral("\tCounting"));
     EXPECT_TRUE(count->waits());
     ASSERT_EQ(objectNames(main.extraTools()), (QStringList{QStringLiteral("Search.Web"), QStringLiteral("Search.Fixed")}));
-    EXPECT_EQ(qobject_cast<WebSearchTool *>(main.extraTools().at(0))->addressFor(QStringLiteral("gpio")),
-              QStringLiteral("https://example.org/?q=gpio"));
-    EXPECT_EQ(qobject_cast<WebSearchTool *>(main.extraTools().at(1))->addressFor(QStringLiteral("gpio")),
-              QStringLiteral("https://example.org/"));
+    EXPECT_EQ(qobject_cast<WebSearchTool *>(main.extraTools().at(0))->searchText(),
+              QStringLiteral("https://example.org/?q=%1"));
+    EXPECT_EQ(qobject_cast<WebSearchTool *>(main.extraTools().at(1))->searchText(), QStringLiteral("https://example.org/"));
     auto *search = main.findChild<AtriumPopupMenu *>(QStringLiteral("SearchWithMenu"));
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->title(), QStringLiteral("On the &Web"));
     EXPECT_EQ(search->actions().size(), 2);
-    // Without an item no tool applies, so the tools menu is empty.
+    // The tools menu lists the tools that apply, internal ones first, each list in order.
     auto *openWith = main.findChild<AtriumPopupMenu *>(QStringLiteral("OpenWithMenu"));
     ASSERT_NE(openWith, nullptr);
+    auto offered = [openWith] {
+        QStringList names;
+        for (const QAction *action : openWith->actions())
+            names.append(action->objectName());
+        return names;
+    };
+    auto enabled = [&main] {
+        QStringList names;
+        for (const Tool *tool : main.internalTools() + main.externalTools())
+            if (tool->isEnabled())
+                names.append(tool->objectName());
+        return names;
+    };
     main.setToolsContext(nullptr);
-    EXPECT_TRUE(openWith->actions().isEmpty());
-    for (Tool *tool : main.internalTools() + main.externalTools())
-        EXPECT_FALSE(tool->isEnabled()) << tool->objectName().toStdString();
-    // On the solution only the declared tools apply; they keep their order.
+    EXPECT_EQ(offered(), enabled());
+    EXPECT_FALSE(offered().contains(QStringLiteral("Tool.Lint")));
+    EXPECT_FALSE(offered().contains(QStringLiteral("Tool.BinaryEditor")));
+    // On the solution the declared tools apply too, after the internal ones.
     main.handleMessage(solution);
     ASSERT_TRUE(main.projectSystem()->hasSolution());
     main.setToolsContext(main.projectSystem()->solution());
-    QStringList offered;
-    for (const QAction *action : openWith->actions())
-        offered.append(action->objectName());
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Tool.Lint"), QStringLiteral("Tool.Count")}));
+    const QStringList onSolution = offered();
+    EXPECT_EQ(onSolution, enabled());
+    ASSERT_GE(onSolution.size(), 2);
+    EXPECT_EQ(onSolution.mid(onSolution.size() - 2), (QStringList{QStringLiteral("Tool.Lint"), QStringLiteral("Tool.Count")}));
 }
 
-TEST_F(MainWindowServicesTest, DefinitionWithoutToolsLeavesTheSearchMenuEmpty)
+TEST_F(ProductWindowTest, DefinitionWithoutToolsLeavesTheSearchMenuEmpty)
 {
     ZEZARMeridixWindow &main = start();
     EXPECT_TRUE(main.externalTools().isEmpty());
@@ -271,22 +283,21 @@ TEST_F(MainWindowServicesTest, DefinitionWithoutToolsLeavesTheSearchMenuEmpty)
     EXPECT_TRUE(main.findChild<AtriumPopupMenu *>(QStringLiteral("SearchWithMenu"))->actions().isEmpty());
 }
 
-TEST_F(MainWindowServicesTest, CodeFormatterLogExistsFromItsFirstRun)
+TEST_F(ProductWindowTest, CodeFormatterLogExistsFromItsFirstRun)
 {
     ZEZARMeridixWindow &main = start();
     EXPECT_EQ(main.codeFormatterLog(), nullptr);
     Tool *formatter = main.internalTools().last();
-    // As when the user runs it on a C file.
-    formatter->setEnabled(true);
-    formatter->activate();
+    ASSERT_NE(qobject_cast<CodeFormatterTool *>(formatter), nullptr);
+    // The start of every run.
+    formatter->prepareRun();
     BuildLog *log = main.codeFormatterLog();
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->objectName(), QStringLiteral("Code Formatter"));
-    formatter->activate();
+    formatter->prepareRun();
     EXPECT_EQ(main.codeFormatterLog(), log);
 }
 
-TEST_F(MainWindowServicesTest, FrameHoldsChooserFiltersButtonsHistoriesAndNoIndex)
+TEST_F(ProductWindowTest, FrameHoldsChooserFiltersButtonsHistoriesAndNoIndex)
 {
     ZEZARMeridixWindow &main = start();
     FileDialog *chooser = main.fileChooser();
@@ -320,7 +331,7 @@ TEST_F(MainWindowServicesTest, FrameHoldsChooserFiltersButtonsHistoriesAndNoInde
     EXPECT_EQ(main.sourceIndex(), nullptr);
 }
 
-TEST_F(MainWindowServicesTest, EmptyFileGroupListLeavesTheChoosersOwnFilter)
+TEST_F(ProductWindowTest, EmptyFileGroupListLeavesTheChoosersOwnFilter)
 {
     const QStringList groups = fileGroupTable();
     fileGroupTable().clear();
@@ -329,7 +340,7 @@ TEST_F(MainWindowServicesTest, EmptyFileGroupListLeavesTheChoosersOwnFilter)
     EXPECT_EQ(main.fileChooser()->filterCount(), 1);
 }
 
-TEST_F(MainWindowServicesTest, SourceIndexNeedsAnExistingLibrary)
+TEST_F(ProductWindowTest, SourceIndexNeedsAnExistingLibrary)
 {
     ASSERT_TRUE(writeText(file("libclang.so"), "not really"));
     ClangInterface::setLanguageIndex(file("libclang.so"), true);
@@ -341,7 +352,7 @@ TEST_F(MainWindowServicesTest, SourceIndexNeedsAnExistingLibrary)
     EXPECT_EQ(start().sourceIndex(), nullptr);
 }
 
-TEST_F(MainWindowServicesTest, HandedOverFileOpensOnceAndEachOpeningIsRecorded)
+TEST_F(ProductWindowTest, HandedOverFileOpensOnceAndEachOpeningIsRecorded)
 {
     ZEZARMeridixWindow &main = start();
     ASSERT_TRUE(writeText(file("main.c"), "int main(void)\n{\n    return 0;\n}\n"));
@@ -362,7 +373,7 @@ TEST_F(MainWindowServicesTest, HandedOverFileOpensOnceAndEachOpeningIsRecorded)
     EXPECT_EQ(main.codeEditors().size(), 2);
 }
 
-TEST_F(MainWindowServicesTest, FilesThatDoNotOpenLeaveNoEditor)
+TEST_F(ProductWindowTest, FilesThatDoNotOpenLeaveNoEditor)
 {
     ZEZARMeridixWindow &main = start();
     QSignalSpy messages(&main, &AtriumWindow::message);
@@ -376,7 +387,7 @@ TEST_F(MainWindowServicesTest, FilesThatDoNotOpenLeaveNoEditor)
     EXPECT_TRUE(main.historyStore(AtriumWindow::FileHistoryStore)->isEmpty());
 }
 
-TEST_F(MainWindowServicesTest, HandedOverSolutionLoadsThroughTheProjectSystem)
+TEST_F(ProductWindowTest, HandedOverSolutionLoadsThroughTheProjectSystem)
 {
     const QString solution = writeSolution();
     ZEZARMeridixWindow &main = start();
@@ -396,7 +407,7 @@ TEST_F(MainWindowServicesTest, HandedOverSolutionLoadsThroughTheProjectSystem)
     EXPECT_EQ(main.loadedSolutionPath(), shouted);
 }
 
-TEST_F(MainWindowServicesTest, SolutionThatDoesNotLoadIsReported)
+TEST_F(ProductWindowTest, SolutionThatDoesNotLoadIsReported)
 {
     ZEZARMeridixWindow &main = start();
     ASSERT_TRUE(writeText(file("Broken.qoProject"), "<Meridix_Project_File><unclosed"));

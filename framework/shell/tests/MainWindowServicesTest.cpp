@@ -1,0 +1,291 @@
+// The main window's builder pool, its script objects and how it reports messages.
+#include "base/Directories.h"
+#include "base/HException.h"
+#include "build/AtriumBuilder.h"
+#include "build/AtriumBuilderPool.h"
+#include "build/BuildLog.h"
+#include "properties/EnvironmentSettings.h"
+#include "properties/PropertyValue.h"
+#include "properties/UserDirectories.h"
+#include "script/ESAtom.h"
+#include "script/ESClass.h"
+#include "script/ESContext.h"
+#include "script/ESObject.h"
+#include "script/JavaScriptAtriumObject.h"
+#include "shell/AtriumStringProvider.h"
+#include "shell/AtriumWindow.h"
+#include "shell/GUIBuilder.h"
+#include "shell/StringProvider.h"
+#include "shell/tests/ShellTestSupport.h"
+#include "toolchain/GCCDiagnosticParser.h"
+#include "widgets/AtriumMessageBox.h"
+#include "widgets/AtriumStatusBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class MainWindowServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        setRootUserDirectory(folder.path());
+        GUIBuilder::setInstance(&builder);
+        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
+        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
+        settings = std::make_unique<EnvironmentSettings>(false);
+        settings->setCatalogueFileName(stagedFile("environment.xml"));
+        AtriumStringProvider::installFor(*settings);
+        EnvironmentSettings::setInstance(settings.get());
+        settings->initialise(builder.definition());
+        settings->setSaveEnabled(false);
+        window = std::make_unique<AtriumWindow>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EnvironmentSettings::setInstance(nullptr);
+        settings.reset();
+        GUIBuilder::setInstance(nullptr);
+        StringProvider::install(nullptr);
+        setRootUserDirectory(QString());
+    }
+
+    void set(const char *key, const QString &value)
+    {
+        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
+        ASSERT_NE(entry, nullptr) << key;
+        entry->setValue(value);
+    }
+
+    // The window with its frame, shown so that its status bar counts as visible.
+    void frame()
+    {
+        window->constructWindow();
+        window->show();
+        ASSERT_TRUE(window->atriumStatusBar());
+    }
+
+    // Runs the call and answers the heading and text of the message box it showed, closing it.
+    QStringList messageBoxOf(const std::function<void()> &call)
+    {
+        QStringList seen;
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<AtriumMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = true;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                if (label->text() == QLatin1String("Error reported"))
+                    seen.append(label->text());
+            seen.append(box->text());
+            seen.append(box->parentWidget() == window.get() ? QStringLiteral("(main window)") : QStringLiteral("(other)"));
+            box->accept();
+        });
+        poll.start(10);
+        call();
+        poll.stop();
+        return shown ? seen : QStringList{QStringLiteral("(no box)")};
+    }
+
+    QTemporaryDir folder;
+    GUIBuilder builder;
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<AtriumWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowServicesTest, StatusBarSlotsShowTheirKinds)
+{
+    frame();
+    AtriumStatusBar *bar = window->atriumStatusBar();
+    struct Case {
+        void (AtriumWindow::*slot)(const QString &);
+        const char *text;
+        int kind;
+    } cases[] = {
+        {&AtriumWindow::showError, "no target", AtriumStatusBar::Error},
+        {&AtriumWindow::showWarning, "low stack", AtriumStatusBar::Warning},
+    };
+    for (const Case &c : cases) {
+        (window.get()->*c.slot)(QString::fromLatin1(c.text));
+        EXPECT_EQ(bar->storedText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(bar->storedKind(), c.kind);
+        EXPECT_EQ(bar->currentMessage(), QString::fromLatin1(c.text));
+    }
+    // After an error a note waits behind it, and an empty message clears the line at once.
+    window->showNote(QStringLiteral("later"));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("later"));
+    window->showMessage(QString());
+    EXPECT_TRUE(bar->storedText().isEmpty());
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    // The window's own message signal reaches the status bar.
+    emit window->message(QStringLiteral("from the signal"));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("from the signal"));
+}
+
+TEST_F(MainWindowServicesTest, DisplayErrorChoosesStatusBarOrMessageBox)
+{
+    frame();
+    AtriumStatusBar *bar = window->atriumStatusBar();
+    const QString text = QStringLiteral("Cannot connect<p>Check the cable<p>Then retry<P>");
+    set("Environment/Error Display Mode", QStringLiteral("On Status Bar"));
+    EXPECT_EQ(messageBoxOf([&] { window->displayError(text); }), QStringList{QStringLiteral("(no box)")});
+    EXPECT_EQ(bar->storedText(), QStringLiteral("Cannot connect Check the cable Then retry<P>"));
+    EXPECT_EQ(bar->storedKind(), int(AtriumStatusBar::Error));
+
+    const QStringList box{QStringLiteral("Error reported"), text, QStringLiteral("(main window)")};
+    // A hidden status bar always takes the box, whatever the setting.
+    bar->hide();
+    EXPECT_EQ(messageBoxOf([&] { window->displayError(text); }), box);
+    bar->show();
+    set("Environment/Error Display Mode", QStringLiteral("Using Dialog"));
+    EXPECT_EQ(messageBoxOf([&] { window->displayError(text); }), box);
+    EXPECT_EQ(messageBoxOf([&] { window->displayError(QString()); }),
+              (QStringList{QStringLiteral("Error reported"), QString(), QStringLiteral("(main window)")}));
+}
+
+TEST_F(MainWindowServicesTest, BuilderPoolWritesIntoTheMainBuildLog)
+{
+    BuildLog log(nullptr, "#Build_Log");
+    EXPECT_EQ(window->builderPool(), nullptr);
+    window->createBuilders(&log);
+    AtriumBuilderPool *pool = window->builderPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->parent(), window.get());
+    window->createBuilders(&log);
+    EXPECT_EQ(window->builderPool(), pool);
+    ASSERT_NE(pool->idler(), nullptr);
+    EXPECT_EQ(pool->idler()->buildLog(), &log);
+    for (const int index : {0, 63, AtriumBuilderPool::size - 1}) {
+        AtriumBuilder *builder = pool->builder(index);
+        EXPECT_EQ(builder->buildIndex(), index + 1);
+        EXPECT_EQ(builder->buildLog(), &log);
+        EXPECT_NE(dynamic_cast<GCCDiagnosticParser *>(builder->diagnosticParser()), nullptr);
+    }
+    pool->builder(2)->error(QStringLiteral("from builder three"));
+    EXPECT_TRUE(log.transcript()->text().contains(QLatin1String("3> from builder three")));
+}
+
+class ScriptObjectsTest : public MainWindowServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowServicesTest::SetUp();
+        context.reset(initialiseESContext());
+        window->registerScriptObjects(context.get());
+    }
+    void TearDown() override
+    {
+        context.reset();
+        MainWindowServicesTest::TearDown();
+    }
+
+    QString run(const QString &text)
+    {
+        const ESCompletion completion = context->evaluate(QString(), text);
+        if (completion.type == ESCompletion::Throw && completion.value.isObject()) {
+            ESObject *error = completion.value.object;
+            return QStringLiteral("throw ")
+                   + context->toString(error->esClass->get(context.get(), error, ESAtom::intern(QStringLiteral("message"))));
+        }
+        return context->toString(completion.value);
+    }
+
+    std::unique_ptr<ESContext> context;
+};
+
+TEST_F(ScriptObjectsTest, ScriptsSeeEveryRegisteredObject)
+{
+    const struct {
+        const char *expression;
+        const char *value;
+    } cases[] = {
+        {"typeof Atrium", "object"},
+        {"typeof Atrium.Delay", "function"},
+        {"typeof Atrium.SetError", "function"},
+        {"typeof Script.Echo", "function"},
+        {"WScript == Script", "true"},
+        {"typeof Debug", "object"},
+        {"typeof TYSys", "object"},
+        {"typeof BinaryFile", "object"},
+        {"typeof Build", "object"},
+        {"Atrium.Delay(1.9)", "undefined"},
+        {"Atrium.Delay('5')", "undefined"},
+        {"Atrium.Delay(NaN)", "undefined"},
+        {"Atrium.Delay(-Infinity)", "undefined"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(QString::fromLatin1(c.expression)), QString::fromLatin1(c.value)) << c.expression;
+    ESAtom *atrium = ESAtom::intern(QStringLiteral("Atrium"));
+    EXPECT_TRUE(context->hasOwnProperty(context->globalObject, atrium));
+    EXPECT_FALSE(context->isEnumerable(context->globalObject, atrium));
+}
+
+TEST_F(ScriptObjectsTest, SetErrorEndsTheScriptWithItsText)
+{
+    const struct {
+        const char *call;
+        const char *text;
+    } cases[] = {
+        {"Atrium.SetError(42)", "42"},
+        {"Atrium.SetError('flash is locked')", "flash is locked"},
+        {"Atrium.SetError()", "undefined"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        try {
+            run(QString::fromLatin1(c.call) + QStringLiteral("; 'went on'"));
+            ADD_FAILURE() << "no error";
+        } catch (const HException &error) {
+            EXPECT_EQ(error.text(), QString::fromLatin1(c.text));
+        }
+    }
+}
+
+TEST_F(ScriptObjectsTest, RegisteringAgainReplacesTheAtriumObject)
+{
+    run(QStringLiteral("var first = Atrium"));
+    window->registerScriptObjects(context.get());
+    EXPECT_EQ(run(QStringLiteral("first == Atrium")), QStringLiteral("false"));
+    EXPECT_EQ(run(QStringLiteral("typeof Atrium.Delay")), QStringLiteral("function"));
+}
+
+TEST_F(ScriptObjectsTest, LoadFindsScriptsInTheInstallationDirectory)
+{
+    QTemporaryDir installation;
+    ASSERT_TRUE(installation.isValid());
+    ASSERT_TRUE(QDir(installation.path()).mkdir(QStringLiteral("bin")));
+    QFile script(installation.filePath(QStringLiteral("helpers.js")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("var loadedValue = 7 * 6;\n");
+    script.close();
+    const QString previous = installationDirectory();
+    setInstallationDirectory(installation.filePath(QStringLiteral("bin/qoAtrium")), 1);
+    context.reset(initialiseESContext());
+    window->registerScriptObjects(context.get());
+    EXPECT_EQ(run(QStringLiteral("load('helpers.js'); loadedValue")), QStringLiteral("42"));
+    setInstallationDirectory(previous + QStringLiteral("/bin/qoAtrium"), 1);
+}
+
+TEST_F(MainWindowServicesTest, WebPagesGetAnAtriumObjectOfTheirOwn)
+{
+    QObject page;
+    JavaScriptAtriumObject *object = window->newJavaScriptAtriumObject(&page);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->parent(), &page);
+    EXPECT_NE(window->newJavaScriptAtriumObject(&page), object);
+}
