@@ -1,6 +1,5 @@
 #include "debug/DwarfAddressRangeIndex.h"
 
-#include "debug/DwarfConstants.h"
 #include "debug/DwarfReader.h"
 
 #include <algorithm>
@@ -15,16 +14,8 @@ void DwarfAddressRangeIndex::read(const std::uint8_t *data, std::uint32_t size)
     if (!data)
         return;
     m_ranges.reserve(size / 8);
-    DwarfReader reader(data, data + size, m_bigEndian);
-    while (reader.left() >= 4) {
-        const std::uint32_t setStart = reader.offset();
-        const std::uint32_t length = reader.u32();
-        if (length == Dwarf::dwarf64Escape || length > reader.left())
-            break;
-        const std::uint32_t setEnd = reader.offset() + length;
-        DwarfReader set = DwarfReader::inSection(data, setEnd, setStart + 4, m_bigEndian);
-        set.u16(); // version
-        const std::uint32_t unitOffset = set.u32();
+    DwarfReader::forEachLookupSet(data, size, m_bigEndian, [this, data](DwarfReader &set, std::uint32_t setStart,
+                                                                           std::uint32_t unitOffset) {
         const std::uint8_t addressSize = set.u8();
         set.u8(); // segment selector size
         // Tuples start at the header padded to twice the address size; only 4-byte addresses
@@ -37,8 +28,7 @@ void DwarfAddressRangeIndex::read(const std::uint8_t *data, std::uint32_t size)
                     add(unitOffset, start, rangeLength);
             }
         }
-        reader.seek(setEnd);
-    }
+    });
     sort();
 }
 

@@ -17,16 +17,8 @@ void DwarfPublicNameIndex::read(const std::uint8_t *data, std::uint32_t size)
     if (!data)
         return;
     m_names.reserve(size / 4);
-    DwarfReader reader(data, data + size, m_bigEndian);
-    while (reader.left() >= 4) {
-        const std::uint32_t setStart = reader.offset();
-        const std::uint32_t length = reader.u32();
-        if (length == Dwarf::dwarf64Escape || length > reader.left())
-            break;
-        const std::uint32_t setEnd = reader.offset() + length;
-        DwarfReader set = DwarfReader::inSection(data, setEnd, setStart + 4, m_bigEndian);
-        set.u16(); // version
-        const std::uint32_t unitOffset = set.u32();
+    DwarfReader::forEachLookupSet(data, size, m_bigEndian, [this](DwarfReader &set, std::uint32_t,
+                                                                   std::uint32_t unitOffset) {
         const std::uint32_t unitLength = set.u32();
         while (set.ok()) {
             const std::uint32_t entryOffset = set.u32();
@@ -42,8 +34,7 @@ void DwarfPublicNameIndex::read(const std::uint8_t *data, std::uint32_t size)
             record->entryOffset = entryOffset;
             m_names.push_back(std::move(record));
         }
-        reader.seek(setEnd);
-    }
+    });
     sort();
 }
 

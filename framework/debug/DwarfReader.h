@@ -14,6 +14,27 @@ public:
     // offset outside the section gives an empty, failed reader.
     static DwarfReader inSection(const std::uint8_t *data, std::uint32_t sectionSize, std::uint32_t offset,
                                  bool bigEndian);
+    // The sets of a lookup section (.debug_aranges, .debug_pubnames): a 32-bit length, a
+    // version and the offset of the set's unit in .debug_info, then records of the section's
+    // own layout. visit(set, setStart, unitOffset) gets a reader over one set from after the
+    // unit offset to the set's end; a 64-bit set or one that overruns the section ends the walk.
+    template <typename Visit>
+    static void forEachLookupSet(const std::uint8_t *data, std::uint32_t size, bool bigEndian, Visit visit)
+    {
+        DwarfReader reader(data, data + size, bigEndian);
+        while (reader.left() >= 4) {
+            const std::uint32_t setStart = reader.offset();
+            const std::uint32_t length = reader.u32();
+            if (length == 0xffffffffu || length > reader.left())
+                break;
+            const std::uint32_t setEnd = reader.offset() + length;
+            DwarfReader set = inSection(data, setEnd, setStart + 4, bigEndian);
+            set.u16(); // version
+            const std::uint32_t unitOffset = set.u32();
+            visit(set, setStart, unitOffset);
+            reader.seek(setEnd);
+        }
+    }
 
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_cursor >= m_end; }

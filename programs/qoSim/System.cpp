@@ -1,6 +1,7 @@
 #include "System.h"
 
 #include "TerminalExited.h"
+#include "TessLoadZEZARDebugger.h"
 #include "TessLoadProjectTargetInterfaceHelperFunctions.h"
 #include "TextTargetIOServerTerminal.h"
 
@@ -8,16 +9,18 @@
 #include "base/Directories.h"
 #include "base/HException.h"
 #include "base/ProductIdentity.h"
+#include "debug/DebuggerBreakpointFailure.h"
 #include "debug/ElfDwarfFiles.h"
 #include "debug/ElfDwarfLoadFileFactory.h"
-#include "debug/ElfFile.h"
-#include "debug/ElfSymbol.h"
+#include "debug/EvaluationLocation.h"
+#include "debug/ExpressionValue.h"
 #include "debug/LoadFileInterface.h"
 #include "debug/TargetInterface.h"
 #include "debug/TargetInterfaceFactory.h"
 #include "debug/TargetIOServer.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
+#include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValue.h"
@@ -35,7 +38,6 @@
 #include "script/ESObject.h"
 #include "script/TYSysESClass.h"
 #include "script/WScriptESClass.h"
-#include "zezar/ZEZARProgramServices.h"
 #include "zezar/ZEZARProjectSystem.h"
 #include "zezar/ZEZARTargetInterface.h"
 #include "zezar/ZEZARTargetInterfaceFactory.h"
@@ -97,17 +99,6 @@ const char *const optionHelp[] = {
     "  -verbose                 Produce verbose output\n",
 };
 
-// The symbol's address in the executable, if it has one by that name.
-std::optional<std::uint32_t> symbolAddress(const ElfFile &file, const QString &name)
-{
-    if (name.isEmpty())
-        return std::nullopt;
-    const ElfSymbol *symbol = file.findSymbol(name);
-    if (!symbol)
-        return std::nullopt;
-    return symbol->value();
-}
-
 } // namespace
 
 System &System::instance()
@@ -145,6 +136,7 @@ System::System()
     addOption<S>("-D", NextArgument, 1, &S::defineMacro);
     m_scriptLoadPath.append(installationDirectory() + QStringLiteral("/bin"));
     m_services = std::make_unique<TessLoadProjectTargetInterfaceHelperFunctions>(*this);
+    m_loader.setHost(this);
 }
 
 System::~System() = default;
@@ -392,8 +384,7 @@ void System::resolveProject()
         if (!m_projectNode)
             throw HException(QStringLiteral("invalid project \"") + m_projectName + QStringLiteral("\"\n\nProjects in \"")
                              + shortName + QStringLiteral("\":\n") + projects);
-        if (m_configuration.isEmpty())
-            throw HException(QStringLiteral("no build configuration specified (use -config)"));
+        resolveConfiguration();
         return;
     }
     if (projectSystem->hasSolution()) {
@@ -405,6 +396,32 @@ void System::resolveProject()
         throw HException(QStringLiteral("no solution specified (use -solution)"));
 }
 
+void System::resolveConfiguration()
+{
+    const int everyKind = ProjectSystem::IncludePrivate | ProjectSystem::IncludePublic;
+    QStringList all = projectSystem->configurationNames(m_projectNode, everyKind);
+    // The project system answers "Common" alone for a project without configurations.
+    if (all == QStringList{QStringLiteral("Common")})
+        all.clear();
+    if (all.isEmpty())
+        throw HException(QStringLiteral("project has no configurations"));
+    QStringList selectable = projectSystem->configurationNames(m_projectNode, ProjectSystem::IncludePublic);
+    selectable.removeAll(QStringLiteral("Common"));
+    if (selectable.isEmpty())
+        selectable = all;
+    const QString listing = QStringLiteral("Build configurations for \"") + m_projectName + QStringLiteral("\":\n\n  ")
+                            + selectable.join(QStringLiteral("\n  "));
+    if (!m_configuration.isEmpty()) {
+        if (!all.contains(m_configuration))
+            throw HException(QStringLiteral("invalid build configuration \"") + m_configuration
+                             + QStringLiteral("\"\n\n") + listing);
+        return;
+    }
+    if (selectable.size() != 1)
+        throw HException(QStringLiteral("no build configuration specified (use -config)\n\n") + listing);
+    m_configuration = selectable.front();
+}
+
 int System::runLoader(int argc, const char *const *argv)
 {
     result = 0;
@@ -414,7 +431,16 @@ int System::runLoader(int argc, const char *const *argv)
     parse(count, arguments, 0);
     if (diagnostics().errorCount != 0)
         std::exit(1);
+    // The user's settings: the packages folder and the debugger's settings come from them.
+    m_settings = std::make_unique<EnvironmentSettings>(false);
+    EnvironmentSettings::setInstance(m_settings.get());
+    m_settings->initialise();
     defineSystemMacros(m_atriumDir);
+    if (m_packagesDir.isEmpty()) {
+        if (const PropertyValue *destination =
+                m_settings->findSetting(QStringLiteral("Environment/Package/Destination Directory")))
+            m_packagesDir = destination->value();
+    }
     definePackagesMacros(m_packagesDir);
     if (!projectSystem)
         projectSystem = new ZEZARProjectSystem(qoSimTemplatePath, QStringList(), false, false);
@@ -500,48 +526,59 @@ int System::runLoader(int argc, const char *const *argv)
 
 void System::runDebugger(const QString &startAddress)
 {
-    if (m_debug)
-        throw HException(QStringLiteral("source-level debugging on the console is not available in this build"));
     auto *target = dynamic_cast<ZEZARTargetInterface *>(m_loader.targetInterface());
     if (!target)
         throw HException(QStringLiteral("the selected target is no RISC-V target"));
     m_terminal = std::make_unique<TextTargetIOServerTerminal>(m_serveArguments);
-    m_programServices = std::make_unique<ZEZARProgramServices>(*target, m_terminal->server());
-    m_sessionTarget = target;
-    TextTargetIOServerTerminal *terminal = m_terminal.get();
-    m_programServices->setInputReady([terminal](bool wholeLine) { return terminal->inputReady(wholeLine); });
+    m_debugger = std::make_unique<TessLoadZEZARDebugger>(target, &m_terminal->server(), m_elfFiles.get(), m_loader,
+                                                         *m_services);
+    m_loader.resetSession();
     try {
-        // The program's symbols: its debug-I/O words, its start-up completion point and its
-        // semihosting halt routine.
-        m_startupBreakpoint.reset();
-        m_haltRoutine.reset();
-        for (const LoadFileListEntry &entry : m_loader.loadFiles().entries()) {
-            if (!entry.file->hasSymbols())
-                continue;
-            ElfFile elf;
-            elf.load(QString::fromStdString(entry.name));
-            m_programServices->setDebugIOSymbols(symbolAddress(elf, QStringLiteral("dbgCntrlWord")),
-                                                 symbolAddress(elf, QStringLiteral("dbgCommWord")),
-                                                 symbolAddress(elf, QStringLiteral("__dbgEnabled")));
-            m_haltRoutine = symbolAddress(elf, QStringLiteral("Velkor_SEMIHOST_DebugHalt"));
-            const QString completion =
-                m_projectNode ? projectSystem->expandedPropertyValue(
-                                    m_projectNode, QStringLiteral("debug_startup_completion_point"), m_configuration)
-                              : QString();
-            if (!completion.isEmpty()) {
-                const std::optional<std::uint32_t> at = symbolAddress(elf, completion);
-                if (at && target->addBreakpoint(*at, 0))
-                    m_startupBreakpoint = at;
-                else
-                    m_terminal->printLine(QStringLiteral("Failed to set breakpoint- setting startup completion breakpoint"));
+        loadSessionSymbols();
+        DebuggerBreakpoint *startup = nullptr;
+        const QString completion = projectText(QStringLiteral("debug_startup_completion_point"), true);
+        if (!completion.isEmpty()) {
+            try {
+                startup = m_debugger->setExpressionBreakpoint(EvaluationLocation(), completion, QString(), 0, false,
+                                                              false, QString(), QString());
+                m_debugger->setStartupCompletionBreakpoint(startup);
+                // The RISC-V layer holds back the program's host services until that stop.
+                m_debugger->setStartupBreakpoint(startup);
+            } catch (const DebuggerBreakpointFailure &e) {
+                m_terminal->printLine(e.message() + QStringLiteral("- setting startup completion breakpoint"));
+            } catch (const ParserException &e) {
+                // An unknown name in the expression: the same refusal as an invalid one.
+                m_terminal->printLine(e.message() + QStringLiteral("- setting startup completion breakpoint"));
             }
-            break;
         }
-        target->debugBegin();
-        // A start text of 0xffffffff means: start where the reset left the pc.
-        bool ok = false;
-        const std::uint32_t start = startAddress.toUInt(&ok, 0);
-        target->goFrom(ok && start != 0xFFFFFFFFu, start);
+        if (m_debug) {
+            bool stopAtEntry = false;
+            if (!m_breakSymbol.isEmpty()) {
+                if (m_breakSymbol == completion) {
+                    m_debugger->setInitialBreakpoint(startup);
+                } else {
+                    try {
+                        m_debugger->setInitialBreakpoint(m_debugger->setExpressionBreakpoint(
+                            EvaluationLocation(), m_breakSymbol, QString(), 0, false, false, QString(), QString()));
+                    } catch (const DebuggerBreakpointFailure &e) {
+                        m_terminal->printLine(e.message() + QStringLiteral("- stopping at entry point"));
+                        stopAtEntry = true;
+                    } catch (const ParserException &e) {
+                        m_terminal->printLine(e.message() + QStringLiteral("- stopping at entry point"));
+                        stopAtEntry = true;
+                    }
+                }
+            }
+            target->debugBegin();
+            m_debugger->start(startAddress, stopAtEntry);
+            if (!m_scriptFile.isEmpty())
+                runScriptFile(m_scriptFile);
+            if (!m_terminal->hasEnded())
+                m_terminal->showPrompt(QStringLiteral(">"));
+        } else {
+            target->debugBegin();
+            m_debugger->start(startAddress, false);
+        }
         while (!m_terminal->hasEnded())
             pollOnce();
     } catch (const TerminalExited &) {
@@ -552,46 +589,81 @@ void System::runDebugger(const QString &startAddress)
     endSession();
 }
 
+QString System::projectText(const QString &name, bool expanded) const
+{
+    if (!m_projectNode)
+        return QString();
+    return expanded ? projectSystem->expandedPropertyValue(m_projectNode, name, m_configuration)
+                    : projectSystem->propertyValueByName(m_projectNode, name, m_configuration);
+}
+
+void System::loadSessionSymbols()
+{
+    for (const LoadFileListEntry &entry : m_loader.loadFiles().entries()) {
+        if (entry.file->hasSymbols())
+            m_debugger->loadProgram(Path(QString::fromStdString(entry.name)), 0);
+    }
+    for (const QString &suffix : {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        const QString file = projectText(QStringLiteral("external_debug_symbols_file_name") + suffix, true);
+        if (file.isEmpty())
+            continue;
+        const QString address = projectText(QStringLiteral("external_debug_symbols_load_address") + suffix, false);
+        m_debugger->loadProgram(Path(file), numberWithPrefix(address));
+    }
+}
+
 void System::endSession()
 {
     result = m_terminal ? m_terminal->exitCode() : 0;
-    if (m_sessionTarget && m_startupBreakpoint)
-        m_sessionTarget->removeBreakpoint(*m_startupBreakpoint, 0);
-    if (m_sessionTarget && m_programServices && m_programServices->semihostingHaltAddress())
-        m_sessionTarget->removeBreakpoint(*m_programServices->semihostingHaltAddress(), 0);
-    m_startupBreakpoint.reset();
-    m_programServices.reset();
-    m_sessionTarget = nullptr;
     m_terminal.reset();
+    if (m_debugger)
+        m_debugger->clearProgramInformation();
+    // The frames and breakpoints the Debug object points at went with the program information.
+    m_loader.resetSession();
 }
 
 void System::pollOnce()
 {
-    // Typed lines belong to the program while it is served: they are its console input.
-    ZEZARTargetInterface *target = m_sessionTarget;
+    if (m_debug) {
+        // Typed lines are debugger commands in a debug session, the program's input otherwise.
+        // The program runs on while nothing is typed, also when input comes through a pipe.
+        const QString line = m_terminal->takeTypedLine();
+        if (!line.isEmpty()) {
+            try {
+                QStringList results;
+                evaluateScript(line, results);
+            } catch (const HException &e) {
+                m_terminal->printLine(e.text());
+            }
+        }
+    }
+    TargetInterface *target = m_loader.targetInterface();
     if (!target->isConnected() || target->connectionLost()) {
         m_terminal->printLine(QStringLiteral("Target connection has been lost"));
         m_terminal->end();
         return;
     }
-    if (!target->isStopped())
-        return;
-    const ZEZARProgramServices::Outcome outcome = m_programServices->serveStop(m_startupBreakpoint.has_value(), false);
-    if (outcome == ZEZARProgramServices::Outcome::Ended) {
-        m_terminal->end();
-        return;
-    }
-    if (outcome == ZEZARProgramServices::Outcome::Served)
-        return;
-    if (outcome == ZEZARProgramServices::Outcome::Waiting) {
+    if (m_loader.targetStopped()) {
+        // Only a typed line can change anything now; waiting for one spares the processor and
+        // returns as soon as a key arrives.
         m_terminal->waitForInput(10);
         return;
     }
-    if (m_startupBreakpoint && target->pc() == *m_startupBreakpoint) {
-        target->removeBreakpoint(*m_startupBreakpoint, 0);
-        m_startupBreakpoint.reset();
-        m_programServices->completeStartup(m_haltRoutine);
-        target->go();
+    if (!m_debugger->poll())
+        return;
+    // A break symbol naming the start-up completion point makes that one breakpoint both: the
+    // program stops there instead of running on.
+    const bool stopAtCompletion = m_debug && m_debugger->initialBreakpoint()
+                                  && m_debugger->initialBreakpoint() == m_debugger->startupCompletionBreakpoint();
+    if (m_debugger->checkStartupCompletion()) {
+        m_debugger->completeStartup();
+        if (!stopAtCompletion) {
+            m_debugger->go();
+            return;
+        }
+    }
+    if (m_debug) {
+        m_loader.onStopped();
         return;
     }
     m_terminal->printLine(QStringLiteral("Target stopped on breakpoint"));
@@ -600,11 +672,48 @@ void System::pollOnce()
 
 void System::processEvents()
 {
-    if (!m_terminal || !m_sessionTarget)
+    if (!m_terminal)
         return;
     if (m_terminal->hasEnded())
         throw TerminalExited();
     pollOnce();
+}
+
+SymbolicDebuggerInterface *System::sessionDebugger()
+{
+    // The debugger outlives its session, but its I/O server and program went with it.
+    return m_terminal ? m_debugger.get() : nullptr;
+}
+
+void System::printText(const QString &text)
+{
+    printBlock(QStringList{text});
+}
+
+void System::printBlock(const QStringList &lines)
+{
+    if (m_terminal) {
+        m_terminal->printLines(lines);
+        return;
+    }
+    // Outside a session (a target script) there is no terminal, only standard output.
+    for (const QString &line : lines)
+        std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+bool System::pollSession()
+{
+    if (!m_terminal || m_terminal->hasEnded())
+        return false;
+    pollOnce();
+    return true;
+}
+
+void System::quitSession()
+{
+    if (m_terminal)
+        m_terminal->end();
 }
 
 bool System::evaluateScript(const QString &text, QStringList &results)
@@ -613,6 +722,7 @@ bool System::evaluateScript(const QString &text, QStringList &results)
     try {
         for (const QString &directory : m_scriptLoadPath)
             context->globalClass->addLoadPath(directory);
+        m_loader.install(context.get());
         m_wscript->install(context.get());
         m_tysys->install(context.get());
         const ESCompletion completion = context->evaluate(QString(), text);

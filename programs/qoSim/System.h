@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Loader.h"
+#include "LoaderHost.h"
 
 #include "base/ArgParse.h"
 #include "debug/ProjectLoadFileList.h"
@@ -10,23 +11,22 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class ElfDwarfFiles;
 class ElfDwarfLoadFileFactory;
+class EnvironmentSettings;
 class ProjectElement;
 class TessLoadProjectTargetInterfaceHelperFunctions;
+class TessLoadZEZARDebugger;
 class TextTargetIOServerTerminal;
 class TYSysESClass;
 class WScriptESClass;
-class ZEZARProgramServices;
-class ZEZARTargetInterface;
 class ZEZARTargetInterfaceFactory;
 
 // qoSim's command-line object: the loader's options, the objects scripts see, the console
 // services the target interfaces report through, and the factories and session of the one
 // loader run of the process.
-class System : public ArgParse, public ProjectLoadFileList
+class System : public ArgParse, public ProjectLoadFileList, public LoaderHost
 {
 public:
     static System &instance();
@@ -50,6 +50,14 @@ public:
     QString configurationName() const { return m_configuration; }
     Loader &loader() { return m_loader; }
     void printUsageBanner() const;
+    TessLoadZEZARDebugger *debugger() const { return m_debugger.get(); }
+
+    // LoaderHost
+    SymbolicDebuggerInterface *sessionDebugger() override;
+    void printText(const QString &text) override;
+    void printBlock(const QStringList &lines) override;
+    bool pollSession() override;
+    void quitSession() override;
 
     // ProjectLoadFileList
     bool askLoadAddress(std::uint32_t &address) override;
@@ -80,7 +88,11 @@ private:
     void applyPropertySettings();
     void listProperties();
     void resolveProject();
+    void resolveConfiguration();
     void endSession();
+    void loadSessionSymbols();
+    // The project's property in the run's configuration; empty without a project.
+    QString projectText(const QString &name, bool expanded) const;
 
     std::unique_ptr<WScriptESClass> m_wscript;
     std::unique_ptr<TYSysESClass> m_tysys;
@@ -112,15 +124,12 @@ private:
     QString m_packagesDir;
     QString m_loadAddress;
     std::unique_ptr<TessLoadProjectTargetInterfaceHelperFunctions> m_services;
+    std::unique_ptr<EnvironmentSettings> m_settings;
     // The ELF/DWARF files the load-file factory opens, for the life of the process.
     std::unique_ptr<ElfDwarfFiles> m_elfFiles;
     std::unique_ptr<ElfDwarfLoadFileFactory> m_loadFileFactory;
     std::unique_ptr<ZEZARTargetInterfaceFactory> m_targetFactory;
     std::unique_ptr<TextTargetIOServerTerminal> m_terminal;
-
-    // The session: the target's program services and the start-up completion point.
-    std::unique_ptr<ZEZARProgramServices> m_programServices;
-    ZEZARTargetInterface *m_sessionTarget = nullptr;
-    std::optional<std::uint32_t> m_startupBreakpoint;
-    std::optional<std::uint32_t> m_haltRoutine;
+    // Made by the first debug session and kept after it.
+    std::unique_ptr<TessLoadZEZARDebugger> m_debugger;
 };

@@ -74,6 +74,19 @@ QString TextTargetIOServerTerminal::readLine()
 {
     pollKeyboard();
     waitForPipedLine();
+    return takeCompletedLine();
+}
+
+QString TextTargetIOServerTerminal::takeTypedLine()
+{
+    pollKeyboard();
+    if (m_inputAtEnd && m_lines.size() == 1 && !m_lines.last().text.isEmpty())
+        m_lines.append(Line());
+    return takeCompletedLine();
+}
+
+QString TextTargetIOServerTerminal::takeCompletedLine()
+{
     if (m_lines.size() < 2)
         return QString();
     const Line line = m_lines.takeFirst();

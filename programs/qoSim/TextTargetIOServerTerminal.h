@@ -44,6 +44,8 @@ public:
     void loadDebugFile(const QString &, std::uint32_t, const QString &) override {}
     void unloadDebugFile(const QString &) override {}
 
+    // A line typed or piped so far, without waiting for one; a null text when none is complete.
+    QString takeTypedLine();
     void showPrompt(const QString &text);
     void printLine(const QString &text);
     void printLines(const QStringList &texts);
@@ -59,6 +61,7 @@ public:
 
 private:
     void waitForPipedLine();
+    QString takeCompletedLine();
     void put(const QByteArray &bytes);
     void replaceLine(const QString &text);
 

@@ -6,8 +6,6 @@
 #include "debug/DebuggerBreakpointFailure.h"
 #include "debug/Expression.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -17,25 +15,15 @@ struct Symbol
     int size = 0;
 };
 
-class BreakpointConditionTest : public ::testing::TestWithParam<int>
+class BreakpointConditionTest : public ::testing::TestWithParam<int>, protected LoadedTestProgram
 {
 protected:
     void SetUp() override
     {
         if (!riscvprogram::toolchainInstalled())
             GTEST_SKIP() << "the cross toolchain is not installed";
-        ASSERT_TRUE(m_directory.isValid());
-        const QString source = m_directory.filePath(QStringLiteral("prog.c"));
-        elf = m_directory.filePath(QStringLiteral("prog.elf"));
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(debuggerTestProgram);
-        file.close();
-        ASSERT_TRUE(riscvprogram::build(m_directory.path(), source, elf, riscvprogram::options(GetParam(), 0)));
-        debugger.loadProgram(Path(elf), 0);
-        ASSERT_EQ(debugger.programs().size(), 1u);
-        riscvprogram::loadImage(target.memory, *debugger.programs().front()->elfFile());
-        const ProgramRun nm = runProgram(riscvprogram::tool("riscv64-unknown-elf-nm"), {"-S", elf}, m_directory.path(), 30000);
+        ASSERT_TRUE(load(GetParam(), 0));
+        const ProgramRun nm = runProgram(riscvprogram::tool("riscv64-unknown-elf-nm"), {"-S", elfPath}, directory.path(), 30000);
         ASSERT_EQ(nm.exitCode, 0);
         for (const QString &line : QString::fromUtf8(nm.out).split(QLatin1Char('\n'))) {
             const QStringList fields = line.simplified().split(QLatin1Char(' '));
@@ -66,7 +54,7 @@ protected:
     std::uint32_t lineAddress(int line)
     {
         const ProgramRun readelf = runProgram(riscvprogram::tool("riscv64-unknown-elf-readelf"),
-                                              {"--debug-dump=decodedline", elf}, m_directory.path(), 30000);
+                                              {"--debug-dump=decodedline", elfPath}, directory.path(), 30000);
         EXPECT_EQ(readelf.exitCode, 0);
         std::uint32_t lowest = 0xFFFFFFFFu;
         for (const QString &row : QString::fromUtf8(readelf.out).split(QLatin1Char('\n'))) {
@@ -77,12 +65,6 @@ protected:
         return lowest;
     }
 
-    QTemporaryDir m_directory;
-    QString elf;
-    ElfDwarfFiles files;
-    RecordingHelpers helpers;
-    TestTarget target{&helpers};
-    TestDebugger debugger{&target, &files};
     EvaluationLocation location;
     std::map<QString, Symbol> symbols;
 };

@@ -1,7 +1,6 @@
 // The expression evaluator over a real program's globals: the image the linker made, loaded
 // into a test memory, with no frame selected.
-#include "DebuggerTestProgram.h"
-#include "DebuggerTestSupport.h"
+#include "LoadedTestProgram.h"
 
 
 #include "base/XMLDocument.h"
@@ -12,29 +11,17 @@
 #include "debug/MemoryRangeList.h"
 #include "debug/VarInfo.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
-class DebuggerEvaluatorTest : public ::testing::TestWithParam<int>
+class DebuggerEvaluatorTest : public ::testing::TestWithParam<int>, protected LoadedTestProgram
 {
 protected:
     void SetUp() override
     {
         if (!riscvprogram::toolchainInstalled())
             GTEST_SKIP() << "the cross toolchain is not installed";
-        ASSERT_TRUE(m_directory.isValid());
-        const QString source = m_directory.filePath(QStringLiteral("prog.c"));
-        m_elf = m_directory.filePath(QStringLiteral("prog.elf"));
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(debuggerTestProgram);
-        file.close();
-        ASSERT_TRUE(riscvprogram::build(m_directory.path(), source, m_elf, riscvprogram::options(GetParam(), 0)));
-        debugger.loadProgram(Path(m_elf), 0);
-        ASSERT_EQ(debugger.programs().size(), 1u);
-        riscvprogram::loadImage(target.memory, *debugger.programs().front()->elfFile());
+        ASSERT_TRUE(load(GetParam(), 0));
     }
 
     std::uint64_t bits(const char *expression)
@@ -58,12 +45,6 @@ protected:
         return QStringLiteral("(no error)");
     }
 
-    QTemporaryDir m_directory;
-    QString m_elf;
-    ElfDwarfFiles files;
-    RecordingHelpers helpers;
-    TestTarget target{&helpers};
-    TestDebugger debugger{&target, &files};
     EvaluationLocation location;
 };
 
@@ -284,7 +265,7 @@ TEST_P(DebuggerEvaluatorTest, AddressesOfSourceLines)
     const int stopLine = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("/* stop */"));
     const QString expression = QStringLiteral("addressof(\"prog.c\", %1)").arg(stopLine);
     EXPECT_EQ(bits(expression.toLatin1().constData()),
-              debugger.addressForLine(QString(), Path(m_directory.filePath(QStringLiteral("prog.c"))), stopLine));
+              debugger.addressForLine(QString(), Path(directory.filePath(QStringLiteral("prog.c"))), stopLine));
     EXPECT_EQ(text(failure("addressof(\"nosuch.c\", 3)")), "filename not found");
     EXPECT_EQ(text(failure("addressof(\"prog.c\", 1)")), "linenumber not found");
 }
@@ -308,7 +289,7 @@ TEST_P(DebuggerEvaluatorTest, SourceSymbolAndImageQueries)
     const ElfSymbol *work = elf.findSymbol(QStringLiteral("work"));
     ASSERT_NE(work, nullptr);
     const std::uint32_t start = work->value();
-    const Path source(m_directory.filePath(QStringLiteral("prog.c")));
+    const Path source(directory.filePath(QStringLiteral("prog.c")));
 
     // Symbols at and after the start of a function.
     QString name;

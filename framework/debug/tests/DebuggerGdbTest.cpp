@@ -2,91 +2,13 @@
 // qemu, our debugger reading a test memory filled from qemu's memory and registers there.
 #include "DebuggerTestProgram.h"
 #include "DebuggerTestSupport.h"
+#include "StoppedProgram.h"
 
-#include "debug/CallFrameInformation.h"
-#include "debug/DwarfFile.h"
-#include "debug/RegisterRule.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cmath>
 
 namespace {
-
-// What gdb answered, command by command.
-struct GdbAnswers
-{
-    std::map<QString, QString> byCommand;
-
-    QString operator[](const QString &command) const
-    {
-        const auto found = byCommand.find(command);
-        return found == byCommand.end() ? QString() : found->second;
-    }
-    // The value of a print command ("$3 = VALUE"), or the error text after "!!! ".
-    QString value(const QString &command) const
-    {
-        const QString answer = (*this)[command].trimmed();
-        if (answer.startsWith(QLatin1String("!!! ")))
-            return answer;
-        const int equals = answer.indexOf(QLatin1String(" = "));
-        return equals < 0 ? answer : answer.mid(equals + 3);
-    }
-};
-
-GdbAnswers runGdb(const QString &directory, const QString &elf, const QStringList &commands)
-{
-    GdbAnswers answers;
-    const quint16 port = riscvprogram::freeLoopbackPort();
-    QProcess qemu;
-    qemu.start(riscvprogram::tool("qemu-system-riscv32"),
-               {"-M", "virt", "-bios", "none", "-nographic", "-monitor", "none", "-semihosting-config",
-                "enable=on,target=native", "-kernel", elf, "-S", "-gdb", QStringLiteral("tcp:127.0.0.1:%1").arg(port)});
-    if (!qemu.waitForStarted(10000)) {
-        ADD_FAILURE() << "qemu did not start";
-        return answers;
-    }
-    const QString commandFile = directory + QStringLiteral("/commands.txt");
-    QFile file(commandFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ADD_FAILURE() << "cannot write the gdb commands";
-        return answers;
-    }
-    const QStringList prologue = {"set confirm off", "set pagination off",
-                                  QStringLiteral("target remote 127.0.0.1:%1").arg(port)};
-    file.write((prologue + commands).join(QLatin1Char('\n')).toUtf8() + '\n');
-    file.close();
-    QProcess gdb;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ATRIUM_GDB_COMMANDS"), commandFile);
-    gdb.setProcessEnvironment(environment);
-    gdb.setWorkingDirectory(directory);
-    gdb.start(riscvprogram::tool("gdb-multiarch"),
-              {"-batch", "-nx", "-x", QStringLiteral(ATRIUM_SOURCE_DIR "/framework/debug/tests/gdb_batch.py"), elf});
-    const bool finished = gdb.waitForFinished(60000);
-    if (!finished)
-        gdb.kill();
-    qemu.kill();
-    qemu.waitForFinished(5000);
-    if (!finished) {
-        ADD_FAILURE() << "gdb did not finish";
-        return answers;
-    }
-    QString current;
-    for (const QString &line : QString::fromUtf8(gdb.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("@@@ "))) {
-            current = line.mid(4);
-            answers.byCommand[current].clear();
-        } else if (!current.isEmpty()) {
-            answers.byCommand[current] += line + QLatin1Char('\n');
-        }
-    }
-    return answers;
-}
 
 std::uint64_t gdbHex(const QString &value, bool *ok)
 {
@@ -129,12 +51,6 @@ QStringList ptypeMembers(const QString &ptype)
             names.append(match.captured(1));
     }
     return names;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum Check { Integer, Floating, EnumName, Text, Address, Size, Members };
@@ -208,100 +124,37 @@ class DebuggerGdbTest : public ::testing::TestWithParam<std::pair<int, int>>
 
 TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
 {
-    if (!riscvprogram::toolchainInstalled() || riscvprogram::tool("qemu-system-riscv32").isEmpty()
-        || riscvprogram::tool("gdb-multiarch").isEmpty())
+    if (!StoppedProgram::toolsInstalled())
         GTEST_SKIP() << "the cross toolchain, qemu-system-riscv32 or gdb-multiarch is not installed";
     const auto [dwarf, optimisation] = GetParam();
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString source = directory.filePath(QStringLiteral("prog.c"));
-    const QString elfPath = directory.filePath(QStringLiteral("prog.elf"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(debuggerTestProgram);
-    }
-    ASSERT_TRUE(riscvprogram::build(directory.path(), source, elfPath, riscvprogram::options(dwarf, optimisation)));
     const int stopLine = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("/* stop */"));
-
-    ElfDwarfFiles files;
-    RecordingHelpers helpers;
-    TestTarget target(&helpers);
-    TestDebugger debugger(&target, &files);
-    debugger.loadProgram(Path(elfPath), 0);
-    ASSERT_EQ(debugger.programs().size(), 1u);
-    ElfDwarfFile *program = debugger.programs().front();
-    const ElfFile &elf = *program->elfFile();
-
-    // The writable part of memory as qemu holds it at the stop, and the stack above sp.
-    std::uint32_t dataStart = 0xFFFFFFFFu;
-    std::uint32_t dataEnd = 0;
-    for (std::uint32_t i = 0; i < elf.sectionCount(); ++i) {
-        const ElfSection *section = elf.section(i);
-        if (section->isLoadable() && (section->flags() & 1) && section->size()) {
-            dataStart = std::min(dataStart, section->address());
-            dataEnd = std::max(dataEnd, section->address() + section->size());
-        }
-    }
-    ASSERT_LT(dataStart, dataEnd);
-    QStringList commands = {QStringLiteral("break prog.c:%1").arg(stopLine), "continue", "info registers",
-                            "info frame", "info locals", "info args",
-                            QStringLiteral("dump binary memory data.bin 0x%1 0x%2").arg(dataStart, 0, 16).arg(dataEnd, 0, 16),
-                            QStringLiteral("dump binary memory stack.bin $sp 0x%1").arg(riscvprogram::stackTop, 0, 16),
-                            "info line *$pc", QStringLiteral("info line prog.c:%1").arg(stopLine), "info symbol $pc",
+    QStringList commands = {"info frame", "info locals", "info args", "info line *$pc",
+                            QStringLiteral("info line prog.c:%1").arg(stopLine), "info symbol $pc",
                             "info symbol &counter", "info symbol &records[1]", "print/x &counter", "print/x &records[1]"};
     for (const Case &c : cases)
         commands.append(gdbCommand(c));
-    const GdbAnswers gdb = runGdb(directory.path(), elfPath, commands);
-    ASSERT_TRUE(gdb["continue"].contains(QStringLiteral("prog.c:%1").arg(stopLine))) << text(gdb["continue"]);
+    // Registers and memory at the stop as qemu holds them, the frame from the program's
+    // call-frame information.
+    StoppedProgram stopped;
+    ASSERT_TRUE(stopped.start(dwarf, optimisation, commands));
+    ASSERT_EQ(stopped.stopLine, stopLine);
+    TestDebugger &debugger = stopped.debugger;
+    const QString &elfPath = stopped.elfPath;
+    const auto gdb = [&stopped](const QString &command) { return stopped.answer(command); };
+    Frame *frame = stopped.location.frame;
+    const EvaluationLocation &location = stopped.location;
+    const std::uint32_t pc = frame->pc();
 
-    // Registers and memory at the stop.
-    std::vector<std::uint32_t> registers(31, 0);
-    std::uint32_t pc = 0;
-    static const char *const names[] = {"ra", "sp",  "gp",  "tp", "t0", "t1", "t2", "fp", "s1", "a0", "a1",
-                                        "a2", "a3",  "a4",  "a5", "a6", "a7", "s2", "s3", "s4", "s5", "s6",
-                                        "s7", "s8",  "s9",  "s10", "s11", "t3", "t4", "t5", "t6"};
-    for (const QString &line : gdb["info registers"].split(QLatin1Char('\n'))) {
-        const QStringList fields = line.simplified().split(QLatin1Char(' '));
-        if (fields.size() < 2)
-            continue;
-        bool ok = false;
-        const std::uint32_t value = fields[1].mid(2).toUInt(&ok, 16);
-        if (fields[0] == QLatin1String("pc"))
-            pc = value;
-        for (int i = 0; i < 31; ++i) {
-            if (fields[0] == QLatin1String(names[i]))
-                registers[std::size_t(i)] = value;
-        }
-    }
-    ASSERT_NE(pc, 0u);
-    riscvprogram::loadImage(target.memory, elf);
-    const QByteArray data = readFile(directory.filePath(QStringLiteral("data.bin")));
-    const QByteArray stack = readFile(directory.filePath(QStringLiteral("stack.bin")));
-    ASSERT_EQ(std::uint32_t(data.size()), dataEnd - dataStart);
-    ASSERT_EQ(std::uint32_t(stack.size()), riscvprogram::stackTop - registers[1]);
-    for (int i = 0; i < data.size(); ++i)
-        target.memory.bytes[dataStart + std::uint32_t(i)] = std::uint8_t(data[i]);
-    for (int i = 0; i < stack.size(); ++i)
-        target.memory.bytes[registers[1] + std::uint32_t(i)] = std::uint8_t(stack[i]);
-
-    // The canonical frame address from the program's call-frame information, as gdb has it.
-    CallFrameInformation &frames = program->dwarfFile()->callFrameInformation();
-    ASSERT_TRUE(frames.computeRegisters(pc));
-    const RegisterRule cfaRule = frames.currentRules().at(CallFrameInformation::cfaKey);
-    ASSERT_GE(cfaRule.reg, 1);
-    const std::uint32_t cfa = registers[std::size_t(cfaRule.reg - 1)] + std::uint32_t(cfaRule.offset);
+    // The canonical frame address, as gdb has it.
     static const QRegularExpression frameAt(QStringLiteral("frame at (0x[0-9a-f]+)"));
     bool ok = false;
-    EXPECT_EQ(cfa, gdb["info frame"].isEmpty() ? 0 : frameAt.match(gdb["info frame"]).captured(1).mid(2).toUInt(&ok, 16));
-    ZEZARFrame *frame = debugger.addFrame(pc, registers, cfa);
-    EvaluationLocation location;
-    location.frame = frame;
+    EXPECT_EQ(frame->frameAddress(),
+              gdb(QStringLiteral("info frame")).isEmpty() ? 0 : frameAt.match(gdb(QStringLiteral("info frame"))).captured(1).mid(2).toUInt(&ok, 16));
 
     int compared = 0;
     for (const Case &c : cases) {
         const QString command = gdbCommand(c);
-        const QString expected = gdb.value(command);
+        const QString expected = stopped.printed(command);
         const QString expression = QString::fromLatin1(c.expression);
         SCOPED_TRACE(text(expression) + " (gdb: " + text(expected) + ")");
         // gdb knows more than a location expression says (entry values, pieces it can tell
@@ -322,7 +175,7 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
                 if (row.depth == 1)
                     ours.append(row.name);
             }
-            EXPECT_EQ(text(ours.join(QLatin1Char(','))), text(ptypeMembers(gdb[command]).join(QLatin1Char(','))));
+            EXPECT_EQ(text(ours.join(QLatin1Char(','))), text(ptypeMembers(gdb(command)).join(QLatin1Char(','))));
             continue;
         }
         if (c.check == Text) {
@@ -365,8 +218,8 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
     // Source lines and symbols.
     static const QRegularExpression lineRange(
         QStringLiteral("Line (\\d+) of \"(.*)\" starts at address (0x[0-9a-f]+) .* and ends at (0x[0-9a-f]+)"));
-    const QRegularExpressionMatch atPc = lineRange.match(gdb["info line *$pc"]);
-    ASSERT_TRUE(atPc.hasMatch()) << text(gdb["info line *$pc"]);
+    const QRegularExpressionMatch atPc = lineRange.match(gdb(QStringLiteral("info line *$pc")));
+    ASSERT_TRUE(atPc.hasMatch()) << text(gdb(QStringLiteral("info line *$pc")));
     QString module;
     Path file;
     int line = -1;
@@ -378,7 +231,7 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
     EXPECT_EQ(lineStart, atPc.captured(3).mid(2).toUInt(&ok, 16));
     EXPECT_EQ(lineEnd + 1, atPc.captured(4).mid(2).toUInt(&ok, 16));
     EXPECT_EQ(text(module), text(elfPath));
-    const QRegularExpressionMatch atLine = lineRange.match(gdb[QStringLiteral("info line prog.c:%1").arg(stopLine)]);
+    const QRegularExpressionMatch atLine = lineRange.match(gdb(QStringLiteral("info line prog.c:%1").arg(stopLine)));
     ASSERT_TRUE(atLine.hasMatch());
     // gdb starts a line at its first statement row, the debugger at the lowest address of any
     // of its rows; unoptimised code has one range a line and the two agree.
@@ -391,25 +244,25 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
     }
 
     static const QRegularExpression symbolOffset(QStringLiteral("^(\\S+)(?: \\+ (\\d+))? in section (\\S+)"));
-    const QRegularExpressionMatch code = symbolOffset.match(gdb["info symbol $pc"].trimmed());
-    ASSERT_TRUE(code.hasMatch()) << text(gdb["info symbol $pc"]);
+    const QRegularExpressionMatch code = symbolOffset.match(gdb(QStringLiteral("info symbol $pc")).trimmed());
+    ASSERT_TRUE(code.hasMatch()) << text(gdb(QStringLiteral("info symbol $pc")));
     QString name;
     std::uint32_t symbolValue = 0;
     debugger.codeSymbolForAddress(pc, name, symbolValue);
     EXPECT_EQ(text(name), text(code.captured(1)));
     EXPECT_EQ(pc - symbolValue, code.captured(2).toUInt());
-    const QRegularExpressionMatch dataSymbol = symbolOffset.match(gdb["info symbol &counter"].trimmed());
+    const QRegularExpressionMatch dataSymbol = symbolOffset.match(gdb(QStringLiteral("info symbol &counter")).trimmed());
     ASSERT_TRUE(dataSymbol.hasMatch());
     name.clear();
-    debugger.dataSymbolForAddress(std::uint32_t(gdbHex(gdb.value("print/x &counter"), &ok)), name, symbolValue);
+    debugger.dataSymbolForAddress(std::uint32_t(gdbHex(stopped.printed("print/x &counter"), &ok)), name, symbolValue);
     EXPECT_EQ(text(name), text(dataSymbol.captured(1)));
     // An address inside an object is no object's start: gdb names it with an offset, the data
     // lookup answers nothing.
-    const QRegularExpressionMatch inside = symbolOffset.match(gdb["info symbol &records[1]"].trimmed());
+    const QRegularExpressionMatch inside = symbolOffset.match(gdb(QStringLiteral("info symbol &records[1]")).trimmed());
     ASSERT_TRUE(inside.hasMatch());
     EXPECT_EQ(text(inside.captured(1)), "records");
     name.clear();
-    debugger.dataSymbolForAddress(std::uint32_t(gdbHex(gdb.value("print/x &records[1]"), &ok)), name, symbolValue);
+    debugger.dataSymbolForAddress(std::uint32_t(gdbHex(stopped.printed("print/x &records[1]"), &ok)), name, symbolValue);
     EXPECT_TRUE(name.isEmpty());
 
     // The locals and arguments the listings report are those gdb lists; the locals listing
@@ -435,7 +288,7 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
     };
     RecordingBuilder locals;
     debugger.listLocals(frame, &locals);
-    QStringList inScope = gdbNames(gdb["info locals"] + gdb["info args"]);
+    QStringList inScope = gdbNames(gdb(QStringLiteral("info locals")) + gdb(QStringLiteral("info args")));
     inScope.sort();
     EXPECT_EQ(text(ourNames(locals).join(QLatin1Char(','))), text(inScope.join(QLatin1Char(','))));
     // A source position selects the scope of its line even while the frame is elsewhere.
@@ -454,7 +307,8 @@ TEST_P(DebuggerGdbTest, ValuesAddressesSizesAndLinesAgreeWithGdb)
     EXPECT_EQ(scoped.toInt64(), 7);
     RecordingBuilder arguments;
     debugger.listParameters(frame, &arguments);
-    EXPECT_EQ(text(ourNames(arguments).join(QLatin1Char(','))), text(gdbNames(gdb["info args"]).join(QLatin1Char(','))));
+    EXPECT_EQ(text(ourNames(arguments).join(QLatin1Char(','))),
+              text(gdbNames(gdb(QStringLiteral("info args"))).join(QLatin1Char(','))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, DebuggerGdbTest,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QemuGdbStub.h"
+
 #include "debug/ElfFile.h"
 #include "debug/ElfSymbol.h"
 
@@ -91,30 +93,16 @@ inline int unusedLoopbackPort()
     return ntohs(address.sin_port);
 }
 
-// qemu's virt machine with the program loaded, stopped before the first instruction, its GDB
-// stub on a loopback port. qemu resumes the machine when a GDB client leaves, so every session
-// gets an instance of its own.
-class QemuInstance
+// qemu's virt machine with the bare program loaded (no console, no semihosting), stopped before
+// the first instruction under its GDB stub.
+class QemuInstance : public QemuGdbStub
 {
 public:
     explicit QemuInstance(const QString &program)
-        : port(unusedLoopbackPort())
+        : QemuGdbStub({"-M", "virt", "-bios", "none", "-display", "none", "-monitor", "none", "-serial", "none",
+                       "-kernel", program})
     {
-        m_process.start(QStringLiteral("qemu-system-riscv32"),
-                        {"-M", "virt", "-bios", "none", "-S", "-gdb", QStringLiteral("tcp:127.0.0.1:%1").arg(port),
-                         "-display", "none", "-monitor", "none", "-serial", "none", "-kernel", program});
-        m_process.waitForStarted(10000);
     }
-    ~QemuInstance()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    const int port;
-
-private:
-    QProcess m_process;
 };
 
 // gdb-multiarch in batch mode on the program, connected to a fresh qemu, running the commands;

@@ -3,20 +3,17 @@
 // The debugger test program stopped at its "stop" line under qemu, with gdb-multiarch
 // answering a list of commands there; the test debugger then reads memory and registers as
 // qemu held them at that stop.
-#include "DebuggerTestProgram.h"
-#include "DebuggerTestSupport.h"
+#include "GdbBatch.h"
+#include "LoadedTestProgram.h"
 
 #include "debug/CallFrameInformation.h"
 #include "debug/DwarfFile.h"
 #include "debug/RegisterRule.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
-class StoppedProgram
+class StoppedProgram : public LoadedTestProgram
 {
 public:
     static bool toolsInstalled()
@@ -28,21 +25,9 @@ public:
     // Builds and stops the program; false (with a test failure) when any step fails.
     bool start(int dwarfVersion, int optimisation, const QStringList &commands)
     {
-        if (!directory.isValid())
-            return fail("no temporary directory");
-        source = directory.filePath(QStringLiteral("prog.c"));
-        elfPath = directory.filePath(QStringLiteral("prog.elf"));
-        {
-            QFile file(source);
-            if (!file.open(QIODevice::WriteOnly) || file.write(debuggerTestProgram) < 0)
-                return fail("cannot write the program");
-        }
-        if (!riscvprogram::build(directory.path(), source, elfPath, riscvprogram::options(dwarfVersion, optimisation)))
+        if (!load(dwarfVersion, optimisation))
             return false;
         stopLine = riscvprogram::lineOf(QString::fromLatin1(debuggerTestProgram), QStringLiteral("/* stop */"));
-        debugger.loadProgram(Path(elfPath), 0);
-        if (debugger.programs().size() != 1)
-            return fail("the program did not load");
         ElfDwarfFile *program = debugger.programs().front();
         const ElfFile &elf = *program->elfFile();
         std::uint32_t dataStart = 0xFFFFFFFFu;
@@ -82,7 +67,6 @@ public:
         }
         if (pc == 0)
             return fail("gdb gave no pc");
-        riscvprogram::loadImage(target.memory, elf);
         const QByteArray data = readFile(QStringLiteral("data.bin"));
         const QByteArray stack = readFile(QStringLiteral("stack.bin"));
         if (std::uint32_t(data.size()) != dataEnd - dataStart || std::uint32_t(stack.size()) != riscvprogram::stackTop - registers[1])
@@ -122,24 +106,11 @@ public:
         return all.startsWith(QLatin1String("!!! ")) || equals < 0 ? all : all.mid(equals + 3);
     }
 
-    QTemporaryDir directory;
-    QString source;
-    QString elfPath;
     int stopLine = 0;
-    ElfDwarfFiles files;
-    RecordingHelpers helpers;
-    TestTarget target{&helpers};
-    TestDebugger debugger{&target, &files};
     // The stopped frame, for evaluations in its scope.
     EvaluationLocation location;
 
 private:
-    bool fail(const std::string &why)
-    {
-        ADD_FAILURE() << why;
-        return false;
-    }
-
     QByteArray readFile(const QString &name) const
     {
         QFile file(directory.filePath(name));
@@ -148,51 +119,9 @@ private:
 
     void runGdb(const QStringList &commands)
     {
-        const quint16 port = riscvprogram::freeLoopbackPort();
-        QProcess qemu;
-        qemu.start(riscvprogram::tool("qemu-system-riscv32"),
-                   {"-M", "virt", "-bios", "none", "-nographic", "-monitor", "none", "-semihosting-config",
-                    "enable=on,target=native", "-kernel", elfPath, "-S", "-gdb",
-                    QStringLiteral("tcp:127.0.0.1:%1").arg(port)});
-        if (!qemu.waitForStarted(10000)) {
-            fail("qemu did not start");
-            return;
-        }
-        const QString commandFile = directory.filePath(QStringLiteral("commands.txt"));
-        QFile file(commandFile);
-        const QStringList prologue = {"set confirm off", "set pagination off",
-                                      QStringLiteral("target remote 127.0.0.1:%1").arg(port)};
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write((prologue + commands).join(QLatin1Char('\n')).toUtf8() + '\n') < 0) {
-            fail("cannot write the gdb commands");
-            return;
-        }
-        file.close();
-        QProcess gdb;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ATRIUM_GDB_COMMANDS"), commandFile);
-        gdb.setProcessEnvironment(environment);
-        gdb.setWorkingDirectory(directory.path());
-        gdb.start(riscvprogram::tool("gdb-multiarch"),
-                  {"-batch", "-nx", "-x", QStringLiteral(ATRIUM_SOURCE_DIR "/framework/debug/tests/gdb_batch.py"), elfPath});
-        const bool finished = gdb.waitForFinished(60000);
-        if (!finished)
-            gdb.kill();
-        qemu.kill();
-        qemu.waitForFinished(5000);
-        if (!finished) {
-            fail("gdb did not finish");
-            return;
-        }
-        QString current;
-        for (const QString &line : QString::fromUtf8(gdb.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("@@@ "))) {
-                current = line.mid(4);
-                m_answers[current].clear();
-            } else if (!current.isEmpty()) {
-                m_answers[current] += line + QLatin1Char('\n');
-            }
-        }
+        // A repeated command keeps its last answer.
+        for (auto &[command, text] : runGdbBatch(directory.path(), elfPath, commands))
+            m_answers[command] = std::move(text);
     }
 
     std::map<QString, QString> m_answers;

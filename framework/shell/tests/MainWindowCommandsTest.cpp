@@ -18,6 +18,7 @@
 #include "shell/WindowGroup.h"
 #include "shell/WorkspaceLayout.h"
 #include "shell/tests/MainWindowCommandsTest.h"
+#include "shell/tests/MainWindowFixture.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumStatusBar.h"
@@ -100,62 +101,24 @@ void sendFocusIn(QWidget *widget)
 
 } // namespace
 
-class MainWindowCommandsTest : public ::testing::Test
+class MainWindowCommandsTest : public MainWindowFixture<CommandsMainWindow>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        setRootUserDirectory(folder.path());
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(definitionFile()));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
-    }
     void TearDown() override
     {
         qApp->removeEventFilter(window.get());
-        clearDockWindowList();
-        window.reset();
-        FluentRibbon::setMainRibbon(nullptr);
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
-        setRootUserDirectory(QString());
+        MainWindowFixture::TearDown();
     }
-
-    virtual QString definitionFile() { return stagedFile("atrium.xml"); }
 
     // The window as the start-up brings it up, with the application's events filtered by it.
     CommandsMainWindow &start()
     {
-        window = std::make_unique<CommandsMainWindow>();
-        window->constructWindow();
-        docks.create(window.get());
-        window->createActions();
-        window->setState(0);
-        setDockWindowList(window->findChildren<AtriumDockWindow *>());
-        window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Welcome"));
+        MainWindowFixture::start();
         window->restoreLayout();
         qApp->installEventFilter(window.get());
         return *window;
     }
 
-    void set(const char *key, const QString &value)
-    {
-        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
-        if (!entry)
-            entry = settings->definedSetting(QString::fromLatin1(key));
-        ASSERT_NE(entry, nullptr) << key;
-        entry->setValue(value);
-    }
     bool boolSetting(const char *key)
     {
         PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
@@ -166,11 +129,6 @@ protected:
 
     AtriumDockWindow *dock(const char *name) { return docks.window(QString::fromLatin1(name)); }
 
-    QTemporaryDir folder;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
-    std::unique_ptr<CommandsMainWindow> window;
-    DockWindowTable docks;
 };
 
 // ---- ribbon, navigation strip and drop-down menus

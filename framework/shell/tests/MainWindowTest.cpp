@@ -17,6 +17,7 @@
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
+#include "shell/tests/MainWindowFixture.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumStatusBar.h"
@@ -77,68 +78,14 @@ QString expectedTitle(const char *suffix)
 
 } // namespace
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowFixture<RecordingMainWindow>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        setRootUserDirectory(folder.path());
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
-    }
-    void TearDown() override
-    {
-        clearDockWindowList();
-        window.reset();
-        FluentRibbon::setMainRibbon(nullptr);
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
-        setRootUserDirectory(QString());
-    }
-
-    // The window as the start-up brings it up, up to the layout restore.
-    RecordingMainWindow &start()
-    {
-        window = std::make_unique<RecordingMainWindow>();
-        window->constructWindow();
-        docks.create(window.get());
-        window->createActions();
-        window->setState(0);
-        setDockWindowList(window->findChildren<AtriumDockWindow *>());
-        window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Welcome"));
-        return *window;
-    }
-
-    void set(const char *key, const QString &value)
-    {
-        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
-        if (!entry)
-            entry = settings->definedSetting(QString::fromLatin1(key));
-        ASSERT_NE(entry, nullptr) << key;
-        entry->setValue(value);
-    }
-
     AtriumToolBar *toolBar(const char *name) const
     {
         return window->findChild<AtriumToolBar *>(QString::fromLatin1(name));
     }
 
-    QTemporaryDir folder;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
-    std::unique_ptr<RecordingMainWindow> window;
-    DockWindowTable docks;
 };
 
 TEST_F(MainWindowTest, FirstStartShowsTitleStatusTextsAndDefaultGeometry)

@@ -2,6 +2,7 @@
 
 #include "framework/debug/tests/QemuGdbTarget.h"
 #include "framework/debug/tests/TargetTestSupport.h"
+#include "framework/zezar/tests/RecordingConsole.h"
 #include "framework/zezar/tests/RiscvToolchain.h"
 
 #include "debug/ElfDwarfFiles.h"
@@ -171,26 +172,7 @@ private:
 };
 
 // The debug terminal and the I/O server's host: console text and the program's end.
-class Console : public TargetIOServerTerminalInterface, public TargetIOServerHelperFunctions
-{
-public:
-    std::string shown;
-    int exitCode = -1;
-    std::vector<std::string> targetErrors;
-
-    void write(const QString &text) override { shown += text.toStdString(); }
-    QString readLine() override { return QString(); }
-    int completedLineCount() override { return 0; }
-    int readCharacter() override { return -1; }
-    bool characterAvailable() override { return false; }
-    void reportTargetError(const QString &text) override { targetErrors.push_back(text.toStdString()); }
-    void stopTarget() override {}
-    void inputWanted() override {}
-    void outputWritten() override {}
-    void targetExited(int code) override { exitCode = code; }
-    void loadDebugFile(const QString &, std::uint32_t, const QString &) override {}
-    void unloadDebugFile(const QString &) override {}
-};
+using Console = RecordingConsole;
 
 // Every PT_LOAD segment at its load address, as a download leaves it.
 inline bool download(TargetMemoryInterface &memory, const QString &elfPath)

@@ -1,8 +1,7 @@
 #include "framework/debug/tests/TargetTestSupport.h"
+#include "framework/zezar/tests/RecordingConsole.h"
 
 #include "debug/TargetIOServer.h"
-#include "debug/TargetIOServerHelperFunctions.h"
-#include "debug/TargetIOServerTerminalInterface.h"
 #include "zezar/ZEZARProgramServices.h"
 #include "zezar/ZEZARSimulator.h"
 
@@ -17,26 +16,6 @@ constexpr std::uint32_t data = 0x20001000;
 // addi t0, t0, 1; j -4: a loop that keeps the hart running (a jump to itself would halt it)
 constexpr std::uint32_t loop = 0x00128293;
 constexpr std::uint32_t back = 0xFFDFF06F;
-
-class Console : public TargetIOServerTerminalInterface, public TargetIOServerHelperFunctions
-{
-public:
-    std::string shown;
-    int exitCode = -1;
-
-    void write(const QString &text) override { shown += text.toStdString(); }
-    QString readLine() override { return QString(); }
-    int completedLineCount() override { return 0; }
-    int readCharacter() override { return 0; }
-    bool characterAvailable() override { return false; }
-    void reportTargetError(const QString &) override {}
-    void stopTarget() override {}
-    void inputWanted() override {}
-    void outputWritten() override {}
-    void targetExited(int code) override { exitCode = code; }
-    void loadDebugFile(const QString &, std::uint32_t, const QString &) override {}
-    void unloadDebugFile(const QString &) override {}
-};
 
 class ProgramServices : public ::testing::Test
 {
@@ -60,7 +39,7 @@ protected:
 
     RecordingHelpers helpers;
     ZEZARSimulator simulator{&helpers};
-    Console console;
+    RecordingConsole console;
     TargetIOServer server{&console, &console};
     ZEZARProgramServices services{simulator, server};
     std::vector<std::string> errors;

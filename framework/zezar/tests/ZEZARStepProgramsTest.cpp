@@ -8,13 +8,11 @@
 #include "debug/ElfDwarfFile.h"
 #include "debug/ElfFile.h"
 #include "debug/ElfSymbol.h"
+#include "framework/debug/tests/GdbBatch.h"
 #include "testsupport/TemporaryFolderTest.h"
 #include "zezar/ZEZARFrame.h"
 #include "zezar/ZEZARStepCalculator.h"
 #include "zezar/ZEZARUnwinder.h"
-
-#include <QFile>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -266,53 +264,6 @@ TEST_P(ZEZARStepProgramsTest, StepsStopWhereQemuWent)
     EXPECT_GT(seen[int(Flow::Jump)], 0);
 }
 
-// What gdb answered, command by command, in order (gdb_batch.py's output).
-std::vector<std::pair<QString, QString>> runGdb(const QString &directory, const QString &elf, const QStringList &commands)
-{
-    std::vector<std::pair<QString, QString>> answers;
-    const quint16 port = riscv::freeLoopbackPort();
-    QProcess qemu;
-    qemu.start(riscv::tool("qemu-system-riscv32"),
-               riscv::qemuOptions(elf) + QStringList{"-S", "-gdb", QStringLiteral("tcp:127.0.0.1:%1").arg(port)});
-    if (!qemu.waitForStarted(10000)) {
-        ADD_FAILURE() << "qemu did not start";
-        return answers;
-    }
-    const QString commandFile = directory + QStringLiteral("/commands.txt");
-    QFile file(commandFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ADD_FAILURE() << "cannot write the gdb commands";
-        return answers;
-    }
-    const QStringList prologue = {"set confirm off", "set pagination off",
-                                  QStringLiteral("target remote 127.0.0.1:%1").arg(port)};
-    file.write((prologue + commands).join(QLatin1Char('\n')).toUtf8() + '\n');
-    file.close();
-    QProcess gdb;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ATRIUM_GDB_COMMANDS"), commandFile);
-    gdb.setProcessEnvironment(environment);
-    gdb.setWorkingDirectory(directory);
-    gdb.start(riscv::tool("gdb-multiarch"),
-              {"-batch", "-nx", "-x", QStringLiteral(ATRIUM_SOURCE_DIR "/framework/debug/tests/gdb_batch.py"), elf});
-    const bool finished = gdb.waitForFinished(60000);
-    if (!finished)
-        gdb.kill();
-    qemu.kill();
-    qemu.waitForFinished(5000);
-    if (!finished) {
-        ADD_FAILURE() << "gdb did not finish";
-        return answers;
-    }
-    for (const QString &line : QString::fromUtf8(gdb.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("@@@ ")))
-            answers.emplace_back(line.mid(4), QString());
-        else if (!answers.empty())
-            answers.back().second += line + QLatin1Char('\n');
-    }
-    return answers;
-}
-
 // One frame as gdb shows it: the function, and pc, sp, s0 and s1 in that frame (0 when gdb
 // has no value).
 struct GdbFrame
@@ -407,7 +358,7 @@ TEST_P(ZEZARStepProgramsTest, CallStackAtStopsMatchesGdbBacktrace)
     const int stops = 3;
     for (int stop = 0; stop < stops; ++stop)
         commands << "continue" << frameCommands();
-    const auto answers = runGdb(root, elf, commands);
+    const GdbBatchAnswers answers = runGdbBatch(root, elf, commands);
     ASSERT_EQ(answers.size(), std::size_t(6 + stops * (2 + 5 * framesAsked))) << "gdb answered too little";
 
     for (const UnwindCase &c : unwindCases) {

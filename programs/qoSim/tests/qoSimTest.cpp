@@ -251,3 +251,76 @@ TEST_F(QoSim, RunsTheSampleBuiltByQoBuild)
 }
 
 } // namespace
+
+namespace {
+
+const char *const twoConfigurations = R"(<!DOCTYPE Meridix_Project_File>
+<solution Name="Two" version="2">
+  <configuration Name="Debug"/>
+  <configuration Name="Release"/>
+  <configuration Name="Internal" hidden="Yes"/>
+  <project Name="My  App">
+    <configuration Name="Common" project_type="Externally Built Executable" external_build_file_name="none.elf"/>
+  </project>
+</solution>
+)";
+
+const char *const oneConfiguration = R"(<!DOCTYPE Meridix_Project_File>
+<solution Name="One" version="2">
+  <configuration Name="Only"/>
+  <project Name="app">
+    <configuration Name="Common" project_type="Externally Built Executable" external_build_file_name="none.elf"/>
+  </project>
+</solution>
+)";
+
+const char *const noConfiguration = R"(<!DOCTYPE Meridix_Project_File>
+<solution Name="None" version="2">
+  <project Name="app">
+    <configuration Name="Common" project_type="Externally Built Executable"/>
+  </project>
+</solution>
+)";
+
+} // namespace
+
+TEST_F(QoSim, SolutionConfigurationChecks)
+{
+    if (!riscv::toolchainInstalled())
+        GTEST_SKIP() << "RISC-V toolchain not installed";
+    const QString elf = compile("arguments", argumentsProgram);
+    ASSERT_FALSE(elf.isEmpty());
+    riscv::writeFile(dir.filePath("two.qoProject"), twoConfigurations);
+    riscv::writeFile(dir.filePath("one.qoProject"), oneConfiguration);
+    riscv::writeFile(dir.filePath("none.qoProject"), noConfiguration);
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        const char *error;
+    };
+    // qoSim names the configuration itself; a later -config replaces it.
+    const Case cases[] = {
+        {"no configuration named", {"-solution", "two.qoProject", "-project", "My App", "-config", ""},
+         "error: no build configuration specified (use -config)\n\nBuild configurations for \"My App\":\n\n"
+         "  Debug\n  Release\n\n"},
+        {"unknown configuration", {"-solution", "two.qoProject", "-project", "My App", "-config", "Nope"},
+         "error: invalid build configuration \"Nope\"\n\nBuild configurations for \"My App\":\n\n"
+         "  Debug\n  Release\n\n"},
+        // A hidden configuration is accepted when named, so the run goes on to the executable.
+        {"hidden configuration", {"-solution", "two.qoProject", "-project", "My App", "-config", "Internal"},
+         "error: none.elf does not exist.\n\n"},
+        // The one selectable configuration needs no name.
+        {"single configuration", {"-solution", "one.qoProject", "-project", "app", "-config", ""},
+         "error: none.elf does not exist.\n\n"},
+        {"no configurations", {"-solution", "none.qoProject", "-project", "app"},
+         "error: project has no configurations\n\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun result = run(QStringList{elf, "-segments", segments} + c.options, dir.path());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.toStdString(), c.error);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+}

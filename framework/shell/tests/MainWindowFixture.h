@@ -1,0 +1,84 @@
+#pragma once
+
+#include "properties/EnvironmentSettings.h"
+#include "properties/PropertyValue.h"
+#include "properties/UserDirectories.h"
+#include "shell/AtriumDockWindow.h"
+#include "shell/AtriumStringProvider.h"
+#include "shell/DockWindowTable.h"
+#include "shell/FluentRibbon.h"
+#include "shell/GUIBuilder.h"
+#include "shell/StringProvider.h"
+#include "shell/WorkspaceLayout.h"
+#include "shell/tests/ShellTestSupport.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A main window of the test's own type over the installed definition, keyboard scheme and
+// settings catalogue, with user files in a folder of the test's own; settings are never saved.
+template <typename Window>
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        setRootUserDirectory(folder.path());
+        GUIBuilder::setInstance(&builder);
+        ASSERT_TRUE(builder.loadDefinition(definitionFile()));
+        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
+        settings = std::make_unique<EnvironmentSettings>(false);
+        settings->setCatalogueFileName(stagedFile("environment.xml"));
+        AtriumStringProvider::installFor(*settings);
+        EnvironmentSettings::setInstance(settings.get());
+        settings->initialise(builder.definition());
+        settings->setSaveEnabled(false);
+    }
+    void TearDown() override
+    {
+        clearDockWindowList();
+        window.reset();
+        FluentRibbon::setMainRibbon(nullptr);
+        EnvironmentSettings::setInstance(nullptr);
+        settings.reset();
+        GUIBuilder::setInstance(nullptr);
+        StringProvider::install(nullptr);
+        setRootUserDirectory(QString());
+    }
+
+    virtual QString definitionFile() { return stagedFile("atrium.xml"); }
+
+    // The window as the start-up brings it up, up to the layout restore.
+    Window &start()
+    {
+        window = std::make_unique<Window>();
+        window->constructWindow();
+        docks.create(window.get());
+        window->createActions();
+        window->setState(0);
+        setDockWindowList(window->template findChildren<AtriumDockWindow *>());
+        window->setDisplayEnabled(true);
+        window->setPerspective(QStringLiteral("Welcome"));
+        return *window;
+    }
+
+    void set(const char *key, const QString &value)
+    {
+        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
+        if (!entry)
+            entry = settings->definedSetting(QString::fromLatin1(key));
+        ASSERT_NE(entry, nullptr) << key;
+        entry->setValue(value);
+    }
+
+    QTemporaryDir folder;
+    GUIBuilder builder;
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<Window> window;
+    DockWindowTable docks;
+};
