@@ -1,6 +1,7 @@
 // The main window's frame: construction of the skeleton, status bar, status timer, title,
 // perspective switch, layout restore and save, and the hand-over from later starts.
 #include "shell/AtriumWindow.h"
+#include "shell/ShellSettings.h"
 
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
@@ -43,14 +44,7 @@ constexpr int kStatusTickMs = 333;
 
 PropertyValue *setting(const char *key)
 {
-    EnvironmentSettings *settings = EnvironmentSettings::instance();
-    if (!settings)
-        return nullptr;
-    // Internal settings are defined but on no page.
-    const QString name = QString::fromLatin1(key);
-    if (PropertyValue *value = settings->findSetting(name))
-        return value;
-    return settings->definedSetting(name);
+    return environmentSetting(key);
 }
 
 bool booleanSetting(const char *key, bool fallback)

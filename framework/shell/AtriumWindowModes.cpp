@@ -1,6 +1,7 @@
 // Perspective buttons and menu, debug mode, the dock and layout commands, full screen, and the
 // status-bar switches and menu.
 #include "shell/AtriumWindow.h"
+#include "shell/ShellSettings.h"
 
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
@@ -30,13 +31,7 @@ const QString kOppositeEditorArea = QStringLiteral("DockEditRight");
 
 PropertyValue *setting(const char *key)
 {
-    EnvironmentSettings *settings = EnvironmentSettings::instance();
-    if (!settings)
-        return nullptr;
-    const QString name = QString::fromLatin1(key);
-    if (PropertyValue *value = settings->findSetting(name))
-        return value;
-    return settings->definedSetting(name);
+    return environmentSetting(key);
 }
 
 void invertSetting(const char *key)

@@ -40,3 +40,14 @@ PropertyValue *consoleHistorySetting(const QString &name)
         return defined;
     return internalSetting(name, PropertyClass::StringList, QString());
 }
+
+PropertyValue *environmentSetting(const char *key)
+{
+    EnvironmentSettings *settings = EnvironmentSettings::instance();
+    if (!settings)
+        return nullptr;
+    const QString name = QString::fromLatin1(key);
+    if (PropertyValue *value = settings->findSetting(name))
+        return value;
+    return settings->definedSetting(name);
+}

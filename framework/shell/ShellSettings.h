@@ -15,6 +15,9 @@ class PropertyValue;
 EnvironmentPropertyValue *shellSetting(std::unique_ptr<PropertyClass> propertyClass);
 // A setting whose page, group, title and description are "(Internal)".
 EnvironmentPropertyValue *internalSetting(const QString &name, int type, const QString &defaultValue);
+// The registry's setting of that name, internal ones (defined but on no page) too; null without
+// a registry or such a setting.
+PropertyValue *environmentSetting(const char *key);
 // A console's command history: the installed setting of that name, else an internal string list.
 PropertyValue *consoleHistorySetting(const QString &name);
 EnvironmentPropertyValue *internalEnumeration(const QString &name, const QStringList &choices,

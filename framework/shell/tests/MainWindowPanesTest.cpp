@@ -19,6 +19,7 @@
 #include "shell/OutputWindow.h"
 #include "shell/StringProvider.h"
 #include "shell/WorkspaceLayout.h"
+#include "shell/tests/MainWindowFixture.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -78,35 +79,9 @@ QStringList names(const QList<QAction *> &actions)
     return list;
 }
 
-class MainWindowPanesTest : public ::testing::Test
+class MainWindowPanesTest : public MainWindowFixture<AtriumWindow>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        setRootUserDirectory(folder.path());
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
-    }
-    void TearDown() override
-    {
-        clearDockWindowList();
-        window.reset();
-        FluentRibbon::setMainRibbon(nullptr);
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
-        setRootUserDirectory(QString());
-    }
-
     // The window as the start-up brings it up: frame, logs, builders, dock windows, actions.
     AtriumWindow &start(std::unique_ptr<AtriumWindow> made = nullptr)
     {
@@ -130,11 +105,6 @@ protected:
 
     OutputWindow *output() const { return docks.output(); }
 
-    QTemporaryDir folder;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
-    std::unique_ptr<AtriumWindow> window;
-    DockWindowTable docks;
     MenuLog *buildLog = nullptr;
     BuildLog *targetLog = nullptr;
 };
