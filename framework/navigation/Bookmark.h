@@ -21,6 +21,7 @@ public:
     void setPath(const QString &path) { m_path = path; }
     QString displayName() const;
     void setDisplayName(const QString &name) { m_displayName = name; }
+    bool hasDisplayName() const { return !m_displayName.isEmpty(); }
     int line() const { return m_line; }
     void setLine(int line) { m_line = line; }
     int column() const { return m_column; }
@@ -39,6 +40,18 @@ public:
     void setCategory(const QString &category) { m_category = category; }
     const QDateTime &published() const { return m_published; }
     void setPublished(const QDateTime &time) { m_published = time; }
+    // What the history lists keep of a place: visits, the last one, the rating and the group
+    // text (";"-separated values, a package's name among them).
+    int hitCount() const { return m_hitCount; }
+    void setHitCount(int count) { m_hitCount = count; }
+    const QDateTime &lastVisited() const { return m_lastVisited; }
+    void setLastVisited(const QDateTime &time) { m_lastVisited = time; }
+    const QDateTime &lastClosed() const { return m_lastClosed; }
+    void setLastClosed(const QDateTime &time) { m_lastClosed = time; }
+    int rating() const { return m_rating; }
+    void setRating(int rating) { m_rating = rating; }
+    const QString &group() const { return m_group; }
+    void setGroup(const QString &group) { m_group = group; }
 
 private:
     QString m_path;
@@ -52,4 +65,9 @@ private:
     bool m_pinned = false;
     QString m_category;
     QDateTime m_published;
+    int m_hitCount = 0;
+    QDateTime m_lastVisited;
+    QDateTime m_lastClosed;
+    int m_rating = 0;
+    QString m_group;
 };

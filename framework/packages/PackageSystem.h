@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // The installed packages; tells its views when the list of packages changes.
 class PackageSystem : public QObject
@@ -10,6 +11,13 @@ class PackageSystem : public QObject
 public:
     explicit PackageSystem(QObject *parent = nullptr);
 
+    // Where packages are installed.
+    void setDestinationDirectory(const QString &directory) { m_destination = directory; }
+    const QString &destinationDirectory() const { return m_destination; }
+
 signals:
     void packageListChanged();
+
+private:
+    QString m_destination;
 };

@@ -1,5 +1,6 @@
 #include "shell/AtriumWindow.h"
 
+#include "editor/CodeEdit.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
@@ -142,7 +143,10 @@ void AtriumWindow::showStatusMessage(const QString &text)
 
 QList<QWidget *> AtriumWindow::editors() const
 {
-    return {};
+    QList<QWidget *> open;
+    for (CodeEdit *editor : codeEditors())
+        open.append(editor);
+    return open;
 }
 
 QWidget *AtriumWindow::activeEdit(bool)
@@ -199,14 +203,6 @@ void AtriumWindow::focusWindow(QWidget *window)
         return;
     window->show();
     window->setFocus(Qt::OtherFocusReason);
-}
-
-void AtriumWindow::openFile(const Path &, int)
-{
-}
-
-void AtriumWindow::openTextFile(const Path &, int, const QString &, const QPixmap &, WindowGroup *)
-{
 }
 
 void AtriumWindow::focusEdit(QWidget *editor)

@@ -39,6 +39,16 @@ class QTimer;
 class SessionOpenFile;
 class TextIconLabel;
 class WindowGroup;
+// The histories, file types, tools, file chooser, find in files, editors and solution loading.
+class AtriumWindowParts;
+class BuildLog;
+class ClangInterface;
+class CodeEdit;
+class FileDialog;
+class FileType;
+class FileTypeRegistry;
+class FindFilesDialog;
+class Tool;
 
 // The IDE's main window. This layer holds what the command objects, the builder and the
 // session file reach; the window's construction, menus and commands build on it.
@@ -157,6 +167,47 @@ public:
     static bool opensForEditing(const QString &extension);
     virtual void installPackageFile(const QString &path);
 
+    // --- Histories, file types, languages, tools, file chooser, find in files, editors ---
+    // The history stores, in the order the window makes them.
+    enum HistoryStoreIndex {
+        FileHistoryStore,
+        ProjectHistoryStore,
+        BrowserHistoryStore,
+        BrowserFavoritesStore,
+        BrowserFavoritesAutoAddedStore,
+        PackageDocsStore,
+        TaskHistoryStore,
+        RssHistoryStore,
+        WaypointStore,
+        HistoryStoreCount
+    };
+    HistoryManager *historyStore(int index) const;
+    FileTypeRegistry *fileTypes() const;
+    FileType *fileTypeForFile(const Path &file) const;
+    const QList<Tool *> &internalTools() const;
+    const QList<Tool *> &externalTools() const;
+    const QList<Tool *> &extraTools() const;
+    // Adds every search provider, in order, to the menu or tool widget.
+    void addSearchProviders(QWidget *widget);
+    // Points every internal and external tool at the element and lists the enabled ones in the
+    // "OpenWithMenu".
+    void setToolsContext(ProjectElement *element);
+    BuildLog *codeFormatterLog() const;
+    FileDialog *fileChooser() const;
+    FindFilesDialog *findFilesDialog() const;
+    // None while source indexing is off.
+    ClangInterface *sourceIndex() const;
+    // The open editor of the file, none when there is none.
+    QWidget *findEditor(const Path &file) const;
+    QList<CodeEdit *> codeEditors() const;
+    // The load action of the window's file types: a project file opens as the solution.
+    virtual bool onFileLoad(FileType *type, const Path &file, ProjectElement *element);
+    void editFile(const Path &file);
+    // Loads the solution through the project system; false (and a message) when it fails.
+    virtual bool loadSolution(const QString &path);
+    // Set while a solution opens; a nested request is dropped.
+    static bool solutionOpening();
+
 public slots:
     // Windows in a window group are shown, hidden and toggled there.
     virtual void showWindow(QWidget *window);
@@ -247,6 +298,18 @@ private:
     AtriumComboBoxQt4 *m_searchBox = nullptr;
     Path m_cachedFile;
     QStringList m_cachedLines;
+
+    // --- Histories, file types, languages, tools, file chooser, find in files, editors ---
+    void createHistoryStores();
+    void registerFileTypes();
+    void registerLanguages();
+    void createInternalTools();
+    void createUndoRedoButtons();
+    void createFileChooser();
+    void createSourceIndex();
+    void loadDeclaredTools();
+    AtriumWindowParts &parts();
+    AtriumWindowParts *m_parts = nullptr;
 
     // ---- Ribbon, navigation strip, drop-down menus and command connections
     // (AtriumWindowRibbon.cpp, AtriumWindowCommands.cpp); perspective buttons, debug mode, dock

@@ -4,6 +4,7 @@
 
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
+#include "build/FileType.h"
 #include "navigation/HistoryManager.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
@@ -120,8 +121,7 @@ void AtriumWindow::constructWindow()
     m_frameBuilt = true;
     setObjectName(QStringLiteral("Main Window"));
 
-    m_projectHistory = new HistoryManager(this);
-    m_projectHistory->setObjectName(QStringLiteral("Environment/Project History"));
+    createHistoryStores();
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("smart-atrium-update-timer"));
@@ -143,6 +143,9 @@ void AtriumWindow::constructWindow()
     noEditors->setMenuText(QStringLiteral("(No Open Editors)"));
     noEditors->setEnabled(false);
     noEditors->setVisible(false);
+    registerFileTypes();
+    registerLanguages();
+    createInternalTools();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -195,6 +198,7 @@ void AtriumWindow::constructWindow()
     connect(m_statusBar, &AtriumStatusBar::contextMenuRequested, this, &AtriumWindow::showStatusBarMenu);
     createDropdownActions();
     createToolbarWidgets();
+    createUndoRedoButtons();
     enableCommand("JavaScriptStopScript", false);
     for (const char *name : {"EditUndo", "EditRedo", "EditUndoAll", "EditRedoAll"})
         enableCommand(name, false);
@@ -205,10 +209,12 @@ void AtriumWindow::constructWindow()
     m_statusBar->setVisible(statusBarOn);
     connect(this, &AtriumWindow::message, this, &AtriumWindow::showMessage);
     m_statusTimer = startTimer(kStatusTickMs);
+    createFileChooser();
     enableCommand("MacroStartRecording", true);
     enableCommand("MacroPlayRecording", true);
     for (const char *name : {"MacroPauseRecording", "MacroStopRecording", "MacroCancelRecording"})
         enableCommand(name, false);
+    createSourceIndex();
     tickStatus();
 }
 
@@ -291,6 +297,7 @@ void AtriumWindow::buildToolsAndToolbars()
     GUIBuilder *builder = GUIBuilder::instance();
     if (!builder)
         return;
+    loadDeclaredTools();
     builder->buildWidget(menuBar(), QStringLiteral("MainMenu"));
     for (const QString &name : builder->toolbarNames()) {
         auto *toolBar = new AtriumToolBar(this, name.toLatin1().constData());
@@ -520,6 +527,7 @@ void AtriumWindow::saveSettings()
     storeSetting("Environment/Main Window/State", isFullScreen() ? QStringLiteral("Fulled")
                                                   : isMaximized() ? QStringLiteral("Maximized")
                                                                   : QStringLiteral("Normal"));
+    HistoryManager::saveAll();
     if (EnvironmentSettings *settings = EnvironmentSettings::instance())
         if (settings->isSavingEnabled() && !settings->saveSettings() && (traceMask & 1u))
             traceLog("error", TraceLineEnd, "the settings file could not be saved");
@@ -565,7 +573,8 @@ void AtriumWindow::handleMessage(const QString &message)
             openSolution(message);
         else if (suffix == QLatin1String("qopackage") || suffix == QLatin1String("kqq"))
             installPackageFile(message);
-        else if (opensForEditing(QFileInfo(message).suffix()))
+        else if (const FileType *type = fileTypeForFile(Path(message)); type ? type->defaultActions() == FileType::Edit
+                                                                              : opensForEditing(QFileInfo(message).suffix()))
             openFile(Path(message), 0);
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -585,10 +594,6 @@ bool AtriumWindow::opensForEditing(const QString &extension)
 }
 
 void AtriumWindow::installPackageFile(const QString &)
-{
-}
-
-void AtriumWindow::openSolution(const QString &)
 {
 }
 

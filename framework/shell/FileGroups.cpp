@@ -1,5 +1,7 @@
 #include "shell/FileGroups.h"
 
+#include "base/ProductIdentity.h"
+
 QMap<QString, QString> &fileTypeNamesBySuffix()
 {
     static QMap<QString, QString> table;
@@ -14,7 +16,23 @@ QString fileGroupNameForSuffix(const QString &suffix)
 
 QStringList &fileGroupTable()
 {
-    static QStringList table;
+    static QStringList table = [] {
+        QStringList groups = {QStringLiteral("C Source Files|c"), QStringLiteral("C Header Files|h"),
+                              QStringLiteral("C Files|c;h")};
+        if (cppSupported())
+            groups += {QStringLiteral("C and C++ Files|c;cpp;cxx;cc;h;hpp;hxx"),
+                       QStringLiteral("C++ Source Files|cpp;cxx;cc"), QStringLiteral("C++ Header Files|hpp;hxx"),
+                       QStringLiteral("C++ Files|cpp;cxx;cc;h;hpp;hxx")};
+        groups.append(QStringLiteral("Text Files|txt;log"));
+        const QString extra = QString::fromLatin1(extraAssemblerSuffixes() ? extraAssemblerSuffixes() : "");
+        groups.append(extra.isEmpty() ? QStringLiteral("Assembly Source Files|asm;s;inc")
+                                      : QStringLiteral("Assembly Source Files|asm;s;inc;") + extra);
+        groups += {QStringLiteral("Java Source Files|java"), QStringLiteral("JavaScript Files|js;jse;scr"),
+                   QStringLiteral("Web Files|htm;html;css"), QStringLiteral("XML Files|xml;xsd;xsl;xslt"),
+                   QStringLiteral("VHDL Files|vhd;vhdl;bsd;bsdl"), QStringLiteral("STAPL Files|stapl;jam"),
+                   QStringLiteral("Project Files|qoProject"), QStringLiteral("All Files|*")};
+        return groups;
+    }();
     return table;
 }
 

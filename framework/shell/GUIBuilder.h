@@ -55,6 +55,8 @@ public:
     bool loadStartupKeyScheme(const QString &userFile, const QString &installedFile);
 
     QString lookupText(const QString &key) const;
+    // Enters or replaces one text of the catalogue (the tool definitions add theirs).
+    void setCatalogueText(const QString &key, const QString &text) { m_catalogue.insert(key, text); }
     const QMap<QString, QString> &catalogue() const { return m_catalogue; }
     // The definition document (the preprocessor's, shared).
     QDomDocument definition() const;

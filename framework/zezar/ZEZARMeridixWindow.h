@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class ZEZARProjectSystem;
+
 // The RISC-V product's main window: the full frame of the main window with the product's
 // project templates. The debugger-facing operations join it as the product layer grows.
 class ZEZARMeridixWindow : public AtriumWindow
@@ -16,7 +20,10 @@ public:
 
     // The templates file as the command line or the start-up gave it, unexpanded.
     QString templatesFile() const { return m_templatesFile; }
+    // The project system that loads the window's solutions.
+    ProjectSystem *projectSystem() const override;
 
 private:
     QString m_templatesFile;
+    std::unique_ptr<ZEZARProjectSystem> m_projectSystem;
 };

@@ -1,6 +1,7 @@
 #include "StartAtrium.h"
 
 #include "SampleProject.h"
+#include "StartupServices.h"
 #include "TerminationSignals.h"
 
 #include "base/CommandLineDiagnostics.h"
@@ -169,6 +170,9 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     BuildLog::setTranscriptFactory(&OutputLogTranscript::create);
     auto buildLog = std::make_unique<BuildLog>(nullptr, "#Build_Log");
     auto targetLog = std::make_unique<BuildLog>(nullptr, "#Target_Log");
+    StartupServices services;
+    services.prepare(arguments, settings);
+    const StartupServices::Progress progressText = [&progress](const QString &text) { progress(qPrintable(text)); };
     progress("Creating Atrium Window...");
     auto window = std::make_unique<ZEZARMeridixWindow>(arguments.templatesFile);
     g_window = window.get();
@@ -190,12 +194,14 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     window->createBuilders(buildLog.get());
     DockWindowTable docks;
     docks.create(window.get());
+    services.createWindowServices(*window, settings, progressText);
     progress("Loading GUI Configuration...");
     progress("Making Connections...");
     window->createActions();
     // The window sees the events of every object from here on.
     application.installEventFilter(window.get());
     window->setState(0);
+    services.startPackages(*window, arguments, settings, progressText);
     progress("Restoring Layout...");
     window->setDisplayEnabled(false);
     setDockWindowList(window->findChildren<AtriumDockWindow *>());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Path.h"
+#include "editor/CodeEdit.h"
 #include "shell/LocateInterface.h"
 #include "widgets/Edit.h"
 
@@ -79,19 +80,8 @@ public slots:
     void help() { ++asked; }
 };
 
-// Stand-ins for the code editor and the disassembly editor, which the filter knows by class name.
-class CodeEdit : public QWidget, public Edit
-{
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-    bool readOnly() const override { return false; }
-    int lineCount() const override { return 0; }
-    int size() const override { return 0; }
-    Path fileName() const override { return Path(); }
-};
-
+// A stand-in for the disassembly editor, which the filter knows by class name, over the real
+// code editor.
 class DisassemblyCodeEdit : public CodeEdit
 {
     Q_OBJECT

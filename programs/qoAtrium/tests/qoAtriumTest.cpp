@@ -2,6 +2,7 @@
 // failures of a start, each in its own user folder and runtime folder.
 #include "testsupport/QStringPrinter.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -270,4 +271,54 @@ TEST_F(IdeProcessTest, MissingOrInvalidDefinitionEndsWithAFailure)
         EXPECT_TRUE(text.contains(expected)) << text.toStdString();
         EXPECT_EQ(endOrderly(ide), 1);
     }
+}
+
+TEST_F(IdeProcessTest, StartBringsUpItsServicesAndOpensItsFiles)
+{
+    const QString userData = folder.filePath(QStringLiteral("user/Velkor Ambrel for RISC-V/v3"));
+    const QString recovery = userData + QStringLiteral("/AutoRecovery");
+    ASSERT_TRUE(QDir().mkpath(recovery));
+    for (const char *name : {"old.c", "fresh.c"}) {
+        QFile copy(recovery + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("int x;\n");
+        copy.close();
+    }
+    // Past the default keep time of 28 days.
+    QFile old(recovery + QStringLiteral("/old.c"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-40), QFileDevice::FileModificationTime));
+    old.close();
+    const QString source = folder.filePath(QStringLiteral("main.c"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int main(void) { return 0; }\n");
+    file.close();
+    // Package arguments must exist; they are installed in the order of their names.
+    const QString later = folder.filePath(QStringLiteral("zeta.qoPackage"));
+    const QString earlier = folder.filePath(QStringLiteral("alpha.qoPackage"));
+    for (const QString &package : {later, earlier}) {
+        QFile archive(package);
+        ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    }
+
+    QProcess &ide = start({later, source, earlier});
+    ASSERT_TRUE(waitForWindow(0)) << readFile(logFile(0)).toStdString();
+    const QByteArray log = readFile(logFile(0));
+    for (const char *line : {"HUDs: 0", "help contents: ", "script system: ready", "source-control providers: ",
+                             "expired recovery copies removed: 1", "package folder: "}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(log.contains(line)) << log.toStdString();
+    }
+    EXPECT_TRUE(log.contains("opened: " + source.toLocal8Bit())) << log.toStdString();
+    const qsizetype alpha = log.indexOf("package argument: " + earlier.toLocal8Bit());
+    const qsizetype zeta = log.indexOf("package argument: " + later.toLocal8Bit());
+    EXPECT_GE(alpha, 0);
+    EXPECT_GT(zeta, alpha);
+    EXPECT_FALSE(QFile::exists(recovery + QStringLiteral("/old.c")));
+    EXPECT_TRUE(QFile::exists(recovery + QStringLiteral("/fresh.c")));
+    EXPECT_EQ(endOrderly(ide), 0) << ide.readAllStandardError().toStdString();
+    // The orderly end wrote the opened file's history into the settings.
+    const QByteArray settings = readFile(userData + QStringLiteral("/settings.xml"));
+    EXPECT_TRUE(settings.contains("Environment/File History")) << settings.toStdString();
 }

@@ -1,0 +1,137 @@
+#include "editor/CodeEdit.h"
+
+#include "editor/CodeEditLanguages.h"
+#include "navigation/Bookmark.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextBlock>
+
+namespace {
+
+// The locked state keeps its place until a forced change.
+constexpr int kLockedState = 3;
+
+bool isLatin1(const QString &codec)
+{
+    return codec.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0
+           || codec.compare(QLatin1String("Latin1"), Qt::CaseInsensitive) == 0;
+}
+
+QString decodeText(const QByteArray &bytes, const QString &codec)
+{
+    if (isLatin1(codec))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    if (const auto named = QStringConverter::encodingForName(codec.toLatin1().constData()))
+        decoder = QStringDecoder(*named);
+    return decoder.decode(bytes);
+}
+
+QByteArray encodeText(const QString &text, const QString &codec)
+{
+    if (isLatin1(codec))
+        return text.toLatin1();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    if (const auto named = QStringConverter::encodingForName(codec.toLatin1().constData()))
+        encoder = QStringEncoder(*named);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+CodeEdit::CodeEdit(QWidget *parent, const char *name)
+    : QPlainTextEdit(parent)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+}
+
+CodeEdit::~CodeEdit() = default;
+
+void CodeEdit::setFileName(const Path &path, bool fileBacked)
+{
+    m_fileName = path;
+    m_fileBacked = fileBacked;
+    const QString text = path.toString();
+    setWindowTitle(text.mid(text.lastIndexOf(QLatin1Char('/')) + 1));
+    m_parser = parserForFile(text);
+    const QString name = windowTitle();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    m_checker = dot < 0 ? nullptr : syntaxCheckerForSuffix(name.mid(dot + 1));
+}
+
+bool CodeEdit::loadFileWithCodec(const Path &path, const QString &codec)
+{
+    m_codec = codec.isEmpty() ? QStringLiteral("Default") : codec;
+    m_error.clear();
+    QFile file(path.toString());
+    if (QFileInfo(file.fileName()).isDir()) {
+        m_error = QStringLiteral("%1 is a folder").arg(file.fileName());
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    setPlainText(decodeText(bytes, m_codec));
+    document()->setModified(false);
+    setFileName(path, true);
+    return true;
+}
+
+void CodeEdit::setModState(int state, bool force)
+{
+    if (m_modState == kLockedState && !force)
+        return;
+    m_modState = state;
+}
+
+Bookmark CodeEdit::currentLocation() const
+{
+    const QTextBlock block = textCursor().block();
+    return Bookmark(m_fileName.toString(), block.blockNumber() + 1, textCursor().positionInBlock() + 1,
+                    QString(), 0);
+}
+
+int CodeEdit::lineCount() const
+{
+    return document()->blockCount();
+}
+
+int CodeEdit::size() const
+{
+    return int(toPlainText().toUtf8().size());
+}
+
+bool CodeEdit::isModified() const
+{
+    return document()->isModified();
+}
+
+bool CodeEdit::save()
+{
+    m_error.clear();
+    QSaveFile file(m_fileName.toString());
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    // Written back in the codec it was read with.
+    const QByteArray bytes = encodeText(toPlainText(), m_codec);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    document()->setModified(false);
+    m_fileBacked = true;
+    return true;
+}

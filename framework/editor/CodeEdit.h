@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/Path.h"
+#include "widgets/Edit.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+
+class Bookmark;
+class CodeEditParser;
+class CodeSyntaxChecker;
+
+// The text editor of a document: its file, the codec it was read with, its modification state
+// and the scanner and checker its file name selects from the language registry.
+class CodeEdit : public QPlainTextEdit, public Edit
+{
+    Q_OBJECT
+
+public:
+    explicit CodeEdit(QWidget *parent = nullptr, const char *name = nullptr);
+    ~CodeEdit() override;
+
+    // Edit
+    bool readOnly() const override { return isReadOnly(); }
+    int lineCount() const override;
+    int size() const override;
+    Path fileName() const override { return m_fileName; }
+    bool isModified() const override;
+    // Through a new file renamed over the old one; false when that fails.
+    bool save() override;
+
+    // Takes the path and chooses scanner and checker again from its name.
+    virtual void setFileName(const Path &path, bool fileBacked);
+    bool isFileBacked() const { return m_fileBacked; }
+    // Reads the file with the codec ("Default" when empty); false with errorText on failure.
+    bool loadFileWithCodec(const Path &path, const QString &codec);
+    const QString &codecName() const { return m_codec; }
+    const QString &errorText() const { return m_error; }
+
+    int modState() const { return m_modState; }
+    // A forced state replaces a locked one too.
+    void setModState(int state, bool force);
+    // Set once the user agreed to close the editor; a closed editor is not reused.
+    bool isClosed() const { return m_closed; }
+    void setClosed(bool closed) { m_closed = closed; }
+
+    CodeEditParser *parser() const { return m_parser; }
+    CodeSyntaxChecker *syntaxChecker() const { return m_checker; }
+    // The file, the caret line (from 1) and that line's text.
+    Bookmark currentLocation() const;
+
+private:
+    Path m_fileName;
+    QString m_codec;
+    QString m_error;
+    int m_modState = 0;
+    bool m_fileBacked = false;
+    bool m_closed = false;
+    CodeEditParser *m_parser = nullptr;
+    CodeSyntaxChecker *m_checker = nullptr;
+};

@@ -1,0 +1,53 @@
+// The main window's history stores: recent files and solutions, browser pages and favourites,
+// tasks, news items, package pages and navigation waypoints.
+#include "shell/AtriumWindow.h"
+
+#include "navigation/HistoryManager.h"
+#include "shell/AtriumWindowParts.h"
+
+namespace {
+
+struct StoreDefinition {
+    const char *key;
+    int mode;
+};
+
+// In the window's order; the unnamed ones live in memory only.
+constexpr StoreDefinition kStores[AtriumWindow::HistoryStoreCount] = {
+    {"Environment/File History", HistoryManager::ByPath},
+    {"Environment/Project History", HistoryManager::ByPath},
+    {"Environment/Browser/History", HistoryManager::ByPathAndTitle},
+    {"Environment/Browser/Favorites", HistoryManager::ByPathAndTitle},
+    {"Environment/Browser/Favorites Auto Added", HistoryManager::ByPathAndTitle},
+    {nullptr, HistoryManager::ByPathAndTitle},
+    {"Environment/Task History", HistoryManager::ByPathAndTitle},
+    {"Environment/RSS History", HistoryManager::ByPathAndTitle},
+    {nullptr, HistoryManager::ByPathAndTitle},
+};
+
+} // namespace
+
+AtriumWindowParts &AtriumWindow::parts()
+{
+    if (!m_parts)
+        m_parts = new AtriumWindowParts(this);
+    return *m_parts;
+}
+
+void AtriumWindow::createHistoryStores()
+{
+    AtriumWindowParts &held = parts();
+    for (int i = 0; i < HistoryStoreCount; ++i) {
+        const StoreDefinition &store = kStores[i];
+        held.histories[size_t(i)] =
+            new HistoryManager(store.key ? QString::fromLatin1(store.key) : QString(), store.mode, this);
+    }
+    m_projectHistory = held.histories[ProjectHistoryStore];
+}
+
+HistoryManager *AtriumWindow::historyStore(int index) const
+{
+    if (!m_parts || index < 0 || index >= HistoryStoreCount)
+        return nullptr;
+    return m_parts->histories[size_t(index)];
+}
