@@ -117,7 +117,8 @@ TEST_F(TargetScriptObject, FailuresEndTheScriptWithTheEnginesError)
     const Case cases[] = {
         {"unknown method", "TargetInterface.peekLong(@seed@);", "error: not a function object"},
         {"missing array", "TargetInterface.pokeBytes(@seed@);", "error: array argument expected"},
-        {"unmapped memory", "TargetInterface.peekUint32(16);", "error: Cannot read target memory at 0x00000010"},
+        {"unmapped memory", "TargetInterface.peekUint32(0xf0000000);",
+         "error: Cannot read target memory at 0xf0000000"},
         {"script error", "TargetInterface.error('stop here');", "error: stop here"},
     };
     for (const Case &c : cases) {
