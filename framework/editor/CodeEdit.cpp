@@ -3,6 +3,7 @@
 #include "editor/CodeEditLanguages.h"
 #include "navigation/Bookmark.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -48,6 +49,19 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
+    updateFontMetrics();
+}
+
+void CodeEdit::updateFontMetrics()
+{
+    m_fontMetrics.update(font());
+}
+
+void CodeEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateFontMetrics();
 }
 
 CodeEdit::~CodeEdit() = default;

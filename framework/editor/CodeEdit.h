@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Path.h"
+#include "editor/CodeEditFontMetrics.h"
 #include "widgets/Edit.h"
 
 #include <QPlainTextEdit>
@@ -49,6 +50,14 @@ public:
     // The file, the caret line (from 1) and that line's text.
     Bookmark currentLocation() const;
 
+    // The font variants and measures drawing relies on; made again from the widget font when the
+    // editor is made and when its font or the font settings change.
+    void updateFontMetrics();
+    const CodeEditFontMetrics &fontMetrics() const { return m_fontMetrics; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     Path m_fileName;
     QString m_codec;
@@ -58,4 +67,5 @@ private:
     bool m_closed = false;
     CodeEditParser *m_parser = nullptr;
     CodeSyntaxChecker *m_checker = nullptr;
+    CodeEditFontMetrics m_fontMetrics;
 };

@@ -25,11 +25,13 @@ AtriumWindow::AtriumWindow(QWidget *parent)
 {
     g_mainWindow = this;
     setAtriumWindow(this);
+    registerBuildLogHooks();
 }
 
 AtriumWindow::~AtriumWindow()
 {
     m_destroying = true;
+    releaseOutputPages();
     if (atriumWindow() == this)
         setAtriumWindow(nullptr);
 }

@@ -10,6 +10,10 @@
 #include <QRect>
 #include <QStringList>
 
+#include <memory>
+
+class Bookmark;
+class OutputWindow;
 class AtriumBuilderPool;
 class AtriumComboBox;
 class AtriumComboBoxQt4;
@@ -419,4 +423,48 @@ private:
 
     AtriumBuilderPool *m_builderPool = nullptr;
     AtriumWindowScriptClass *m_scriptClass = nullptr;
+
+    // ---- The output window's panes: the build and target logs the window owns, the pages tools
+    // show there, and what tools ask of the window (AtriumWindowPanes.cpp).
+public:
+    // Takes over the start-up's two logs; once added as panes the output window holds them.
+    void adoptOutputLogs(std::unique_ptr<BuildLog> buildLog, std::unique_ptr<BuildLog> targetLog);
+    BuildLog *buildLog() const;
+    BuildLog *targetLog() const;
+    // The output dock window, null before the dock windows exist.
+    OutputWindow *outputWindow() const;
+    // Adds the pane to the output window and wires its locate, message and status signals to
+    // the window; nothing for a null pane or without an output window.
+    void addOutputPane(QWidget *pane, const QString &name, const QList<QAction *> &options);
+    // The transcript and target panes; createActions runs it once.
+    void addOutputPanes();
+    // Starts "Environment/Project Explorer/External Editor" on the file; false when none is set
+    // or it cannot be started (a warning box says so).
+    bool startExternalEditor(const QString &path);
+    void openWithExternalEditor(const QString &path) override { startExternalEditor(path); }
+    QWidget *activeCodeEditor() const override;
+    QWidget *mainBuildLog() const override;
+    void showOutputPage(const QString &name, QWidget *page) override;
+
+public slots:
+    // Brings "&Transcript" to the front and shows the output window.
+    void showTranscript();
+    // Every running command of the builder pool is stopped and the build driver told to end.
+    void cancelBuild();
+    // Opens the bookmark's file at its line in a text editor.
+    virtual void locateBookmark(const Bookmark &bookmark);
+
+signals:
+    // An editor inserted (delta > 0) or removed lines at the line; panes move their lines.
+    void fileLinesChanged(const Path &file, int line, int delta);
+
+private:
+    void registerBuildLogHooks();
+    void releaseOutputPages();
+    void connectOutputCommands();
+
+    QPointer<BuildLog> m_buildLog;
+    QPointer<BuildLog> m_targetLog;
+    // Pages shown for others, who keep them: handed back before the window's children go.
+    QList<QPointer<QWidget>> m_borrowedPages;
 };

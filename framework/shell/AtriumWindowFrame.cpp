@@ -289,6 +289,7 @@ void AtriumWindow::createActions()
 {
     buildToolsAndToolbars();
     buildRibbonAndMenus();
+    addOutputPanes();
     connectCommands();
 }
 

@@ -191,7 +191,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     });
     for (const auto &[name, value] : arguments.macroDefinitions)
         PropertyClassList::global()->setGlobalMacro(name, value);
-    window->createBuilders(buildLog.get());
+    window->adoptOutputLogs(std::move(buildLog), std::move(targetLog));
+    window->createBuilders(window->buildLog());
     DockWindowTable docks;
     docks.create(window.get());
     services.createWindowServices(*window, settings, progressText);

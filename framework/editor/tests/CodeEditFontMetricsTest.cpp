@@ -1,4 +1,5 @@
 #include "editor/CodeEditFontMetrics.h"
+#include "editor/CodeEdit.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -79,6 +80,20 @@ TEST(CodeEditFontMetricsTest, WithoutSettingsAutoDecides)
     CodeEditFontMetrics metrics;
     metrics.update(family("DejaVu Sans Mono"));
     EXPECT_TRUE(metrics.isFixedPitch());
+}
+
+TEST(CodeEditFontMetricsTest, TheEditorMeasuresItsFontWhenMadeAndWhenTheFontChanges)
+{
+    CodeEdit editor;
+    EXPECT_GT(editor.fontMetrics().lineSpacing(), 0);
+    editor.setFont(family("DejaVu Sans Mono"));
+    const int small = editor.fontMetrics().lineSpacing();
+    EXPECT_EQ(editor.fontMetrics().variant(1).family(), editor.font().family());
+    QFont large = family("DejaVu Sans Mono");
+    large.setPointSize(33);
+    editor.setFont(large);
+    EXPECT_GT(editor.fontMetrics().lineSpacing(), small);
+    EXPECT_EQ(editor.fontMetrics().variant(3).pointSize(), 33);
 }
 
 } // namespace
