@@ -16,6 +16,7 @@
 #include "debug/ExpressionValue.h"
 #include "debug/LoadFileInterface.h"
 #include "debug/TargetInterface.h"
+#include "debug/TargetInterfaceESClass.h"
 #include "debug/TargetInterfaceFactory.h"
 #include "debug/TargetIOServer.h"
 #include "project/ProjectElement.h"
@@ -478,6 +479,7 @@ int System::runLoader(int argc, const char *const *argv)
 
     TargetInterface *target = m_loader.targetInterface();
     if (m_resetOnly) {
+        m_targetObject = std::make_unique<TargetInterfaceESClass>(target);
         m_services->setProject(m_projectNode);
         m_services->setConfiguration(m_configuration);
         // No target interface of this system takes a connection name before connecting.
@@ -496,6 +498,7 @@ int System::runLoader(int argc, const char *const *argv)
     if (m_loader.loadFiles().count() == 0)
         return result;
 
+    m_targetObject = std::make_unique<TargetInterfaceESClass>(target);
     m_services->setProject(m_projectNode);
     m_services->setConfiguration(m_configuration);
     // No target interface of this system takes a connection name before connecting.
@@ -725,6 +728,8 @@ bool System::evaluateScript(const QString &text, QStringList &results)
         m_loader.install(context.get());
         m_wscript->install(context.get());
         m_tysys->install(context.get());
+        if (m_targetObject)
+            m_targetObject->install(context.get());
         const ESCompletion completion = context->evaluate(QString(), text);
         const ESValue &value = completion.value;
         if (completion.type == ESCompletion::Throw) {

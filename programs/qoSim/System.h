@@ -20,6 +20,7 @@ class TessLoadProjectTargetInterfaceHelperFunctions;
 class TessLoadZEZARDebugger;
 class TextTargetIOServerTerminal;
 class TYSysESClass;
+class TargetInterfaceESClass;
 class WScriptESClass;
 class ZEZARTargetInterfaceFactory;
 
@@ -96,6 +97,8 @@ private:
 
     std::unique_ptr<WScriptESClass> m_wscript;
     std::unique_ptr<TYSysESClass> m_tysys;
+    // The selected target as scripts see it; none until the run has connected it.
+    std::unique_ptr<TargetInterfaceESClass> m_targetObject;
     Loader m_loader;
     QStringList m_scriptLoadPath;
     QString m_scriptFile;
