@@ -3,6 +3,7 @@
 #include "base/TextFormatting.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
+#include "properties/SizeDisplayUnit.h"
 #include "widgets/AtriumListView.h"
 
 #include <QFontMetrics>
@@ -26,14 +27,6 @@ QPixmap drawnIcon(const QColor &colour, bool hollow)
     painter.setBrush(hollow ? Qt::NoBrush : QBrush(colour));
     painter.drawEllipse(QRectF(2, 2, 8, 8));
     return pixmap;
-}
-
-int sizeDisplayUnit()
-{
-    if (EnvironmentSettings *settings = EnvironmentSettings::instance())
-        if (const PropertyValue *unit = settings->findSetting(QStringLiteral("Environment/Size Display Unit")))
-            return unit->intValue();
-    return 0;
 }
 
 QString countText(int count, const char *one, const char *many)

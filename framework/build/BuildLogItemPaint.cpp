@@ -3,6 +3,7 @@
 #include "base/TextFormatting.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
+#include "properties/SizeDisplayUnit.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/PaintingFunctions.h"
 #include "widgets/PaletteColor.h"
@@ -34,14 +35,6 @@ bool settingOn(const char *name)
     return true;
 }
 
-int sizeUnit()
-{
-    if (EnvironmentSettings *settings = EnvironmentSettings::instance())
-        if (const PropertyValue *value = settings->findSetting(QStringLiteral("Environment/Size Display Unit")))
-            return value->intValue();
-    return 0;
-}
-
 QFont smallFont(const QFont &font)
 {
     QFont small = font;
@@ -54,7 +47,7 @@ QFont smallFont(const QFont &font)
 
 QString sizeText(int value)
 {
-    return formatScaledSize(quint32(std::max(0, value)), sizeUnit(), QStringLiteral("B"), true, true);
+    return formatScaledSize(quint32(std::max(0, value)), sizeDisplayUnit(), QStringLiteral("B"), true, true);
 }
 
 QPixmap drawnPixmap(const std::function<void(QPainter &)> &draw)

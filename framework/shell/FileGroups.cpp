@@ -11,7 +11,7 @@ QMap<QString, QString> &fileTypeNamesBySuffix()
 QString fileGroupNameForSuffix(const QString &suffix)
 {
     const QString name = suffix.isEmpty() ? QString() : fileTypeNamesBySuffix().value(suffix);
-    return name.isEmpty() ? QStringLiteral("(Other Files)") : name;
+    return name.isEmpty() ? fileTypeGroupName(fileGroupTable(), suffix) : name;
 }
 
 QStringList &fileGroupTable()

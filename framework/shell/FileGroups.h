@@ -7,7 +7,8 @@
 // The file-type names that the main window registers for file suffixes, read by the
 // all-files menus of the window groups.
 QMap<QString, QString> &fileTypeNamesBySuffix();
-// The file-type name of the suffix, "(Other Files)" when none is registered.
+// The file-type name of the suffix: the registered one, else its group in the program-wide
+// filter list (fileTypeGroupName over fileGroupTable), "(Other Files)" when neither names it.
 QString fileGroupNameForSuffix(const QString &suffix);
 
 // The named file groups: each entry a name, "|" and ";"-separated suffixes ("C Files|c;h").

@@ -419,7 +419,7 @@ TEST(WindowGroupTest, AllFilesMenuGroupsEditorsByFileType)
     QStringList headings;
     for (QLabel *label : dock.left->allFilesMenu()->findChildren<QLabel *>(QStringLiteral("SwitchHeading")))
         headings << label->text();
-    EXPECT_EQ(headings, (QStringList{"(Other Files)"})) << "no file types registered";
+    EXPECT_EQ(headings, (QStringList{"(Other Files)", "C Source Files"})) << "groups of the program-wide filter list";
     fileTypeNamesBySuffix().insert(QStringLiteral("c"), QStringLiteral("C Files"));
     processDeferredDeletes();
     dock.left->allFilesMenuAboutToShow();

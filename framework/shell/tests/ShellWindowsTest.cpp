@@ -223,6 +223,18 @@ TEST(WindowsWindowTest, RowsFollowTheGroupingSetting)
     EXPECT_EQ(fixture.rows(), (QStringList{"led.h", "main.c", "uart.c"}));
 }
 
+TEST(WindowsWindowTest, UnregisteredSuffixesFallIntoTheFilterListsGroups)
+{
+    WindowsListFixture fixture;
+    fileTypeNamesBySuffix().clear();
+    for (const char *file : {"/src/README", "/src/BOOT.C"})
+        fixture.main.editors << new FakeEditor(QString::fromLatin1(file), &fixture.main.window);
+    fixture.window->groupByTypeAction()->setChecked(true);
+    // Suffixes are compared exactly: "C" is not "c".
+    EXPECT_EQ(fixture.rows(), (QStringList{"(Other Files)", "  BOOT.C", "  README", "C Header Files", "  led.h",
+                                           "C Source Files", "  main.c", "  uart.c"}));
+}
+
 TEST(WindowsWindowTest, RefreshDropsClosedWindowsAndMarksModifiedOnes)
 {
     WindowsListFixture fixture;
