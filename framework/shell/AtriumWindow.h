@@ -467,4 +467,32 @@ private:
     QPointer<BuildLog> m_targetLog;
     // Pages shown for others, who keep them: handed back before the window's children go.
     QList<QPointer<QWidget>> m_borrowedPages;
+    // ---- File commands (AtriumWindowFileCommands.cpp)
+public:
+    // An editor without a file on disk, titled by the format with "%1" the next untitled number.
+    CodeEdit *newUntitledEditor(const QString &format);
+    // Asks about unsaved changes first; false when the user keeps the editor (or its save fails).
+    bool closeEditor(CodeEdit *editor);
+    // Saves every modified editor, goes on past a failure; true when all were saved.
+    bool saveAll();
+
+public slots:
+    void fileOpenFileClicked();
+    void fileOpenSolutionClicked();
+    void fileCloseClicked();
+    void closeSolution();
+    void fileSaveAllClicked();
+    virtual void newBlankFile();
+    virtual void copyFullPath();
+    virtual void clearClipboard();
+
+protected:
+    // The choosers and the save question; tests answer them without a modal dialog.
+    virtual QStringList chooseFilesToOpen(const QString &directory);
+    virtual QString chooseSolutionToOpen(const QString &directory);
+    // AtriumDialog's kinds: 3 Yes, 4 No, 2 Cancel.
+    virtual int askSaveChanges(CodeEdit *editor);
+    // The editor shown by the focused window group, else the last one opened.
+    CodeEdit *currentEditor() const;
+    QString defaultOpenDirectory() const;
 };

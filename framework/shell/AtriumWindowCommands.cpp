@@ -137,6 +137,14 @@ void AtriumWindow::connectCommands()
         {"CopyStatusBarMessage", &AtriumWindow::copyStatusBarMessage},
         {"HideStatusBar", &AtriumWindow::hideStatusBar},
         {"ShowStatusBar", &AtriumWindow::showStatusBar},
+        {"FileOpenFile", &AtriumWindow::fileOpenFileClicked},
+        {"FileOpenSolution", &AtriumWindow::fileOpenSolutionClicked},
+        {"FileClose", &AtriumWindow::fileCloseClicked},
+        {"FileCloseSolution", &AtriumWindow::closeSolution},
+        {"FileSaveAll", &AtriumWindow::fileSaveAllClicked},
+        {"FileNewBlankFile", &AtriumWindow::newBlankFile},
+        {"FileCopyFullPath", &AtriumWindow::copyFullPath},
+        {"EditClearClipboard", &AtriumWindow::clearClipboard},
     };
     for (const WindowCommand &row : windowCommands)
         if (AtriumAction *command = table->action(QString::fromLatin1(row.name)))
