@@ -5,7 +5,7 @@
 #include "editor/CodeEdit.h"
 #include "project/ProjectSystem.h"
 #include "properties/EnvironmentSettings.h"
-#include "properties/PropertyValue.h"
+#include "properties/EnvironmentPropertyValue.h"
 #include "shell/AtriumWindowParts.h"
 #include "shell/WindowGroup.h"
 #include "widgets/AtriumMessageBox.h"
@@ -85,7 +85,7 @@ void AtriumWindow::fileOpenSolutionClicked()
         folder = QFileInfo(m_loadedSolutionPath).absolutePath();
     else
         if (EnvironmentSettings *settings = EnvironmentSettings::instance())
-            if (PropertyValue *value = settings->definedSetting(QStringLiteral("Environment/General/Solution Directory")))
+            if (EnvironmentPropertyValue *value = settings->definedSetting(QStringLiteral("Environment/General/Solution Directory")))
                 folder = value->value();
     const QString chosen = chooseSolutionToOpen(folder);
     if (!chosen.isEmpty())

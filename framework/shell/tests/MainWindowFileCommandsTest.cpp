@@ -57,6 +57,13 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// As the user would: unlike setPlainText, typing marks the document modified.
+void typeOver(CodeEdit *editor, const QString &text)
+{
+    editor->selectAll();
+    editor->insertPlainText(text);
+}
+
 } // namespace
 
 class MainWindowFileCommandsTest : public MainWindowFixture<FileCommandsWindow>
@@ -122,7 +129,7 @@ TEST_F(MainWindowFileCommandsTest, SaveAllWritesModifiedEditorsOnly)
     const QString b = file("b.c", "b\n");
     QList<CodeEdit *> editors = open({a, b});
     ASSERT_EQ(editors.size(), 2);
-    editors[0]->setPlainText(QStringLiteral("changed a\n"));
+    typeOver(editors[0], QStringLiteral("changed a\n"));
     ASSERT_TRUE(editors[0]->isModified());
     // The untouched file must not be rewritten: changing it on disk shows whether it was.
     ASSERT_TRUE(writeFile(b, "b on disk\n"));
@@ -139,13 +146,13 @@ TEST_F(MainWindowFileCommandsTest, SaveAllGoesOnPastAFailureAndReportsIt)
     const QString b = file("b.c", "b\n");
     QList<CodeEdit *> editors = open({a, b});
     ASSERT_EQ(editors.size(), 2);
-    editors[0]->setPlainText(QStringLiteral("lost?\n"));
-    editors[1]->setPlainText(QStringLiteral("changed b\n"));
+    typeOver(editors[0], QStringLiteral("lost?\n"));
+    typeOver(editors[1], QStringLiteral("changed b\n"));
     // The first file's folder is gone, so its save fails.
     QTemporaryDir gone;
     editors[0]->setFileName(Path(gone.filePath(QStringLiteral("sub/a.c"))), true);
     CodeEdit *untitled = window->newUntitledEditor(QStringLiteral("File%1.txt"));
-    untitled->setPlainText(QStringLiteral("untitled text\n"));
+    typeOver(untitled, QStringLiteral("untitled text\n"));
 
     EXPECT_FALSE(window->saveAll());
     EXPECT_TRUE(editors[0]->isModified());
@@ -177,7 +184,7 @@ TEST_F(MainWindowFileCommandsTest, CloseAsksOnlyForUnsavedChangesAndCancelKeepsT
         ASSERT_EQ(editors.size(), 1);
         QPointer<CodeEdit> editor = editors.first();
         if (row.modify)
-            editor->setPlainText(QStringLiteral("edited\n"));
+            typeOver(editor, QStringLiteral("edited\n"));
         window->questions = 0;
         window->answers = {row.answer};
         run("FileClose");
@@ -203,7 +210,7 @@ TEST_F(MainWindowFileCommandsTest, CloseSolutionClosesEditorsUnlessOneIsKept)
     const QString b = file("b.c", "b\n");
     QList<CodeEdit *> editors = open({a, b});
     ASSERT_EQ(editors.size(), 2);
-    editors[1]->setPlainText(QStringLiteral("unsaved b\n"));
+    typeOver(editors[1], QStringLiteral("unsaved b\n"));
     window->setPerspective(QStringLiteral("Standard"));
 
     window->answers = {kCancel};
