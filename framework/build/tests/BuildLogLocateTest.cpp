@@ -1,7 +1,6 @@
 #include "base/Path.h"
 #include "build/BuildLog.h"
 #include "build/BuildLogItem.h"
-#include "toolchain/GCCDiagnosticParser.h"
 #include "testsupport/QStringPrinter.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -10,11 +9,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "GccDiagnosticsLog.h"
 
 namespace {
 
@@ -49,23 +49,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        source = folder.filePath(QStringLiteral("main.c"));
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("int f(void)\n{\n    int unused;\n    return missing;\n}\n");
-        file.close();
-        QProcess gcc;
-        gcc.start(QStringLiteral("riscv64-unknown-elf-gcc"),
-                  {QStringLiteral("-Wall"), QStringLiteral("-fno-diagnostics-show-caret"), QStringLiteral("-c"), source,
-                   QStringLiteral("-o"), folder.filePath(QStringLiteral("main.o"))});
-        ASSERT_TRUE(gcc.waitForFinished(30000));
-        const QStringList lines = QString::fromLocal8Bit(gcc.readAllStandardError()).split(QLatin1Char('\n'));
-        log.setDiagnosticParser(new GCCDiagnosticParser);
-        group = log.beginGroup(QStringLiteral("Compiling main.c"), 0, 1);
-        for (const QString &line : lines)
-            if (!line.isEmpty())
-                log.processOutput(line, true);
-        log.endGroup();
+        group = logGccDiagnostics(log, QDir(folder.path()), source);
+        ASSERT_NE(group, nullptr);
         ASSERT_GE(log.results().size(), 2);
         for (int i = 0; i < log.results().size(); ++i) {
             if (log.results().at(i).bookmark.kind() == 4 && error < 0)

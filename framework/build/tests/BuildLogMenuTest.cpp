@@ -1,7 +1,6 @@
 #include "build/BuildLog.h"
 #include "build/BuildLogItem.h"
 #include "build/BuildLogListView.h"
-#include "toolchain/GCCDiagnosticParser.h"
 #include "testsupport/QStringPrinter.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -10,10 +9,11 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "GccDiagnosticsLog.h"
 
 #include <memory>
 
@@ -67,22 +67,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        source = folder.filePath(QStringLiteral("main.c"));
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("int f(void)\n{\n    int unused;\n    return missing;\n}\n");
-        file.close();
-        QProcess gcc;
-        gcc.start(QStringLiteral("riscv64-unknown-elf-gcc"),
-                  {QStringLiteral("-Wall"), QStringLiteral("-fno-diagnostics-show-caret"), QStringLiteral("-c"), source,
-                   QStringLiteral("-o"), folder.filePath(QStringLiteral("main.o"))});
-        ASSERT_TRUE(gcc.waitForFinished(30000));
-        log.setDiagnosticParser(new GCCDiagnosticParser);
-        group = log.beginGroup(QStringLiteral("Compiling main.c"), 0, 1);
-        for (const QString &line : QString::fromLocal8Bit(gcc.readAllStandardError()).split(QLatin1Char('\n')))
-            if (!line.isEmpty())
-                log.processOutput(line, true);
-        log.endGroup();
+        group = logGccDiagnostics(log, QDir(folder.path()), source);
+        ASSERT_NE(group, nullptr);
         plain = log.addMessage(QStringLiteral("a plain line"));
         for (const BuildLog::Entry &entry : log.results())
             if (entry.bookmark.kind() == 4 && !error)

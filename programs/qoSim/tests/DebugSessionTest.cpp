@@ -40,24 +40,7 @@ constexpr int returnLine = 9;
 ProgramRun runQoSim(const QStringList &arguments, const QString &directory, const QByteArray &input = QByteArray(),
                     bool closeInput = true)
 {
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.start(qoSim, arguments);
-    ProgramRun result;
-    if (!process.waitForStarted(10000))
-        return result;
-    process.write(input);
-    if (closeInput)
-        process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished(5000);
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgramWithInput(qoSim, arguments, directory, input, closeInput);
 }
 
 // The "name=0x..." lines of a register listing that follows the marker line.

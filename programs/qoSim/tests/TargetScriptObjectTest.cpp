@@ -57,22 +57,8 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(script.toUtf8());
         file.close();
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        process.start(qoSim, {elf, "-segments", segments, "-debug", "-break", "main", "-script", name});
-        ProgramRun result;
-        if (!process.waitForStarted(10000))
-            return result;
-        process.closeWriteChannel();
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-            process.kill();
-            process.waitForFinished(5000);
-            return result;
-        }
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return runProgramWithInput(qoSim, {elf, "-segments", segments, "-debug", "-break", "main", "-script", name},
+                                   dir.path(), QByteArray());
     }
 
     QTemporaryDir dir;

@@ -15,23 +15,7 @@ const QString segments = QStringLiteral("0x80000000;0x400000");
 
 ProgramRun run(const QStringList &arguments, const QString &directory, const QByteArray &input = QByteArray())
 {
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.start(qoSim, arguments);
-    ProgramRun result;
-    if (!process.waitForStarted(10000))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished(5000);
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgramWithInput(qoSim, arguments, directory, input);
 }
 
 // qemu's console for a program with the given arguments after its name.
