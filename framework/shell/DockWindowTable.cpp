@@ -9,12 +9,7 @@
 
 namespace {
 
-// Where each placeholder sits by default: its site, and a perspective with a site of its own.
-struct Place {
-    const char *site;
-    const char *perspective;
-    const char *specialSite;
-};
+using Place = DockWindowPlace;
 
 const QList<DockWindowRow> &table()
 {
@@ -72,9 +67,11 @@ const QList<DockWindowRow> &table()
     return rows;
 }
 
+} // namespace
+
 // The default places that the windows' own classes give; the first numbered instance of a
 // debugger view is the one shown in the "Debug" perspective.
-Place placeOf(const QString &name, const QString &className)
+DockWindowPlace DockWindowTable::placeOf(const QString &name, const QString &className)
 {
     static const QMap<QString, Place> byName{
         {QStringLiteral("Watch1Window"), {"DockRightMiddle", "Debug", "*DockRightMiddle"}},
@@ -117,14 +114,12 @@ Place placeOf(const QString &name, const QString &className)
     return byClass.value(className, Place{"DockBottom", nullptr, nullptr});
 }
 
-} // namespace
-
 const QList<DockWindowRow> &DockWindowTable::rows()
 {
     return table();
 }
 
-void DockWindowTable::create(QWidget *mainWindow)
+void DockWindowTable::create(QWidget *mainWindow, const WindowFactory &factory)
 {
     const QPixmap pixmap = embeddedPixmap(EmbeddedImage::Window);
     const QIcon icon = embeddedIcon(EmbeddedImage::Window);
@@ -132,8 +127,9 @@ void DockWindowTable::create(QWidget *mainWindow)
         const QString caption = QString::fromLatin1(row.caption);
         const QString name = QString::fromLatin1(row.name);
         const QString className = QString::fromLatin1(row.className);
-        AtriumDockWindow *window = nullptr;
-        if (className == QLatin1String("TerminalEmulatorWindow")) {
+        AtriumDockWindow *window = factory ? factory(row, mainWindow) : nullptr;
+        if (window) {
+        } else if (className == QLatin1String("TerminalEmulatorWindow")) {
             m_terminal = new TerminalEmulatorWindow(caption, pixmap, name, mainWindow, row.objectName);
             window = m_terminal;
         } else if (className == QLatin1String("WindowsWindow")) {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class AtriumDockWindow;
 class DebugImmediateWindow;
 class OutputWindow;
@@ -21,15 +23,28 @@ struct DockWindowRow {
     const char *scriptName;
 };
 
+// A row's default place: its site in every perspective but the special one, which has its own.
+struct DockWindowPlace {
+    const char *site;
+    const char *perspective;
+    const char *specialSite;
+};
+
 // The IDE's tool windows, made once at start-up with the main window as parent. Windows whose
 // subsystems are not built yet are placeholders with the row's caption, names and place.
 class DockWindowTable
 {
 public:
     static const QList<DockWindowRow> &rows();
+    // Where the window of a row sits when the user has not moved it.
+    static DockWindowPlace placeOf(const QString &name, const QString &className);
 
-    // Makes every window of the table; the windows are children of the main window.
-    void create(QWidget *mainWindow);
+    // Makes a row's window from a subsystem above the shell, or null to let the table make it.
+    using WindowFactory = std::function<AtriumDockWindow *(const DockWindowRow &row, QWidget *mainWindow)>;
+
+    // Makes every window of the table; the windows are children of the main window. The
+    // factory is asked first for each row.
+    void create(QWidget *mainWindow, const WindowFactory &factory = {});
     QList<AtriumDockWindow *> windows() const;
     // The window of a row's name ("FindWindow"), or null.
     AtriumDockWindow *window(const QString &name) const;

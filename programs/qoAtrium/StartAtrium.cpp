@@ -1,5 +1,7 @@
 #include "StartAtrium.h"
 
+#include "DockWindowFactory.h"
+
 #include "SampleProject.h"
 #include "StartupServices.h"
 #include "TerminationSignals.h"
@@ -194,7 +196,7 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     window->adoptOutputLogs(std::move(buildLog), std::move(targetLog));
     window->createBuilders(window->buildLog());
     DockWindowTable docks;
-    docks.create(window.get());
+    docks.create(window.get(), createDockWindow);
     services.createWindowServices(*window, settings, progressText);
     progress("Loading GUI Configuration...");
     progress("Making Connections...");
