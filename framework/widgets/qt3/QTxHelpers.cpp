@@ -9,12 +9,14 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
+
 namespace QTx {
 
 namespace {
 
-// The decimal values themselves, not the exact fractions: sizes stored by earlier versions
-// were computed with these.
+// The decimal values, not the exact fractions: 300 high at 4:3 is 399 wide, not 400.
 double aspectRatio(int ratioCode)
 {
     switch (ratioCode) {
@@ -83,6 +85,12 @@ QString wildcardToPattern(const QString &wildcard)
     return pattern;
 }
 
+// Truncated towards zero; lengths beyond the range of int stop at its ends rather than wrap.
+int truncatedLength(double length)
+{
+    return int(std::clamp(length, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 } // namespace
 
 double textWidth(const QFont &font, const QString &text)
@@ -97,17 +105,17 @@ double charWidth(const QFont &font, QChar character)
 
 QSize aspectSizeForWidth(int width, int ratioCode)
 {
-    return QSize(width, int(width / aspectRatio(ratioCode)));
+    return QSize(width, truncatedLength(width / aspectRatio(ratioCode)));
 }
 
 QSize aspectSize(int height, int ratioCode)
 {
-    return QSize(int(height * aspectRatio(ratioCode)), height);
+    return QSize(truncatedLength(height * aspectRatio(ratioCode)), height);
 }
 
 QSize aspectSizeForCharacters(const QFont &font, int characters, int ratioCode)
 {
-    return aspectSizeForWidth(characters * QFontMetrics(font).averageCharWidth(), ratioCode);
+    return aspectSizeForWidth(truncatedLength(double(characters) * QFontMetrics(font).averageCharWidth()), ratioCode);
 }
 
 int indexOfProperty(const QMetaObject *meta, const char *name, bool includeInherited)
@@ -230,7 +238,7 @@ QImage renderSvgImage(const char *svg, const QSize &size)
     image.fill(Qt::transparent);
     if (!svg)
         return image;
-    QSvgRenderer renderer(QByteArray(svg));
+    QSvgRenderer renderer{QByteArray(svg)};
     if (!renderer.isValid())
         return image;
     QSize fitted = renderer.defaultSize();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -127,6 +128,8 @@ TEST(QTxHelpersTest, TextWidthsAreRealNumbersOfTheFont)
 
 TEST(QTxHelpersTest, AspectSizesUseTheDecimalRatiosTruncated)
 {
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    constexpr int kMinInt = std::numeric_limits<int>::min();
     const struct {
         bool fromWidth;
         int length;
@@ -146,6 +149,9 @@ TEST(QTxHelpersTest, AspectSizesUseTheDecimalRatiosTruncated)
         {false, 0, 2, QSize(0, 0)},
         {false, -100, 1, QSize(-177, -100)},
         {false, 300, -1, QSize(399, 300)},
+        // Beyond the range of int the width stops at its ends.
+        {false, kMaxInt, 1, QSize(kMaxInt, kMaxInt)},
+        {false, kMinInt, 2, QSize(kMinInt, kMinInt)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.fromWidth ? "width " : "height ") << c.length << " code " << c.code);
@@ -211,8 +217,9 @@ TEST(QTxHelpersTest, MetaIndexesLeaveOutInheritedMembersOnRequest)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.name ? c.name : "(none)") << (c.inherited ? " inherited" : " own"));
-        EXPECT_EQ(c.slot ? QTx::indexOfSlot(meta, c.name, c.inherited) : QTx::indexOfProperty(meta, c.name, c.inherited),
-                  c.expected);
+        const int index =
+            c.slot ? QTx::indexOfSlot(meta, c.name, c.inherited) : QTx::indexOfProperty(meta, c.name, c.inherited);
+        EXPECT_EQ(index, c.expected);
     }
     EXPECT_EQ(QTx::indexOfProperty(nullptr, "level", true), -1);
     EXPECT_EQ(QTx::indexOfSlot(nullptr, "setLevel(int)", true), -1);
@@ -307,8 +314,9 @@ TEST(QTxHelpersTest, WildcardsMatchWholeTextsCaseSensitively)
         const QList<QRegularExpression> expressions = QTx::wildcardRegExps(patterns);
         EXPECT_EQ(QTx::anyExactMatch(expressions, QString::fromUtf8(c.text)), c.matches);
         // One pattern alone must agree with the framework's own wildcard matcher.
-        if (expressions.size() == 1)
+        if (expressions.size() == 1) {
             EXPECT_EQ(wildcardMatch(patterns, QString::fromUtf8(c.text), Qt::CaseSensitive), c.matches);
+        }
     }
 }
 
@@ -426,7 +434,8 @@ TEST(QTxHelpersTest, BytesThatAreNotPngMakeANullImage)
     ASSERT_FALSE(bmp.isEmpty());
     const QByteArray truncated = png.left(png.size() / 2);
     QByteArray corrupted = png;
-    corrupted[corrupted.size() / 2] = char(corrupted[corrupted.size() / 2] ^ 0x5a);
+    // Inside the header chunk's width: its checksum no longer holds.
+    corrupted[18] = char(corrupted[18] ^ 0x5a);
     const QByteArray noise("\x89PNG\r\n\x1a\n garbage after the signature", 40);
     const struct {
         const char *name;
