@@ -1,6 +1,7 @@
 #include "base/Wildcard.h"
 #include "widgets/qt3/QTxAutoBoxLayout.h"
 #include "widgets/qt3/QTxHelpers.h"
+#include "widgets/qt3/QTxSingleWidgetAction.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -9,6 +10,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -112,6 +115,42 @@ TEST_F(AutoBoxLayoutTest, HiddenItemsNeedNoWidth)
     EXPECT_EQ(host.direction(), QBoxLayout::LeftToRight);
     host.setGeometry(QRect(0, 0, 199, 200));
     EXPECT_EQ(host.direction(), QBoxLayout::TopToBottom);
+}
+
+TEST(SingleWidgetActionTest, TellsWhenItsWidgetIsClosed)
+{
+    QWidget owner;
+    auto *widget = new QLabel(QStringLiteral("entry"), &owner);
+    auto *other = new QLabel(QStringLiteral("other"), &owner);
+    auto *action = new QTx::SingleWidgetAction(widget);
+    EXPECT_EQ(action->parent(), &owner);
+    EXPECT_EQ(action->defaultWidget(), widget);
+    QSignalSpy closed(action, &QTx::SingleWidgetAction::widgetClosed);
+    other->installEventFilter(action);
+    other->close();
+    EXPECT_EQ(closed.count(), 0);
+    widget->close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(SingleWidgetActionTest, AddsAWidgetToAMenu)
+{
+    QMenu menu;
+    QObject owner;
+    auto *first = new QLabel(QStringLiteral("first"));
+    auto *given = new QTx::SingleWidgetAction(first, &owner);
+    EXPECT_EQ(given->parent(), &owner);
+    delete given;
+
+    auto *widget = new QLabel(QStringLiteral("entry"));
+    EXPECT_EQ(QTx::SingleWidgetAction::addWidgetToMenu(&menu, widget, 42), 42);
+    ASSERT_EQ(menu.actions().size(), 1);
+    auto *action = qobject_cast<QTx::SingleWidgetAction *>(menu.actions().first());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->parent(), &menu);
+    EXPECT_EQ(action->defaultWidget(), widget);
+    EXPECT_EQ(QTx::SingleWidgetAction::addWidgetToMenu(&menu, nullptr, 7), 7);
+    EXPECT_EQ(menu.actions().size(), 1);
 }
 
 TEST(QTxHelpersTest, TextWidthsAreRealNumbersOfTheFont)
