@@ -4,8 +4,8 @@
 
 namespace QTx {
 
-// A row that turns into a column when it is given less width than its items need at least;
-// the direction is decided again at every geometry change.
+// A row that turns into a column when it is given less width than the sum of its items'
+// minimum widths (spacing and margins not counted); decided again at every geometry change.
 class AutoBoxLayout : public QBoxLayout
 {
     Q_OBJECT

@@ -475,7 +475,8 @@ TEST(QTxHelpersTest, BytesThatAreNotPngMakeANullImage)
     QByteArray corrupted = png;
     // Inside the header chunk's width: its checksum no longer holds.
     corrupted[18] = char(corrupted[18] ^ 0x5a);
-    const QByteArray noise("\x89PNG\r\n\x1a\n garbage after the signature", 40);
+    static const char noiseBytes[] = "\x89PNG\r\n\x1a\n garbage after the signature";
+    const QByteArray noise(noiseBytes, sizeof noiseBytes - 1);
     const struct {
         const char *name;
         QByteArray bytes;
