@@ -285,6 +285,7 @@ void AtriumWindow::createActions()
     buildRibbonAndMenus();
     addOutputPanes();
     connectCommands();
+    connectSourceControlOperations();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
