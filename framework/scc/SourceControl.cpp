@@ -2,6 +2,7 @@
 
 #include "build/BuildLog.h"
 #include "build/BuildLogItem.h"
+#include "properties/EnvironmentSettings.h"
 #include "scc/SourceCodeControlSystem.h"
 #include "scc/SourceCodeControlSystemProviderInterface.h"
 #include "shell/AtriumWindow.h"
@@ -29,8 +30,13 @@ QString providerText(const char *text)
 SourceControl::SourceControl(SourceCodeControlSystem *system, QObject *parent) : QObject(parent), m_system(system)
 {
     service = this;
-    if (m_system)
-        m_system->setEchoTest([this] { return hasOpenGroup(); });
+    if (!m_system)
+        return;
+    m_system->setEchoTest([this] { return hasOpenGroup(); });
+    // The providers hear of changes to the options they declared.
+    if (EnvironmentSettings *settings = EnvironmentSettings::instance())
+        connect(settings, &EnvironmentSettings::settingChanged, this,
+                [this](const QString &name) { m_system->settingChanged(name); });
 }
 
 SourceControl::~SourceControl()

@@ -18,7 +18,8 @@ class SourceControl : public QObject
     Q_OBJECT
 
 public:
-    // The system is not owned and must outlive the service.
+    // The system is not owned and must outlive the service. Changes of the program's settings
+    // are passed to the system's providers.
     explicit SourceControl(SourceCodeControlSystem *system, QObject *parent = nullptr);
     ~SourceControl() override;
 

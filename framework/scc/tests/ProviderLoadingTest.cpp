@@ -209,6 +209,15 @@ TEST_F(ProviderLoadingTest, ChangedSettingReachesTheProviderAsTyped)
     const QStringList extras = system->extras();
     EXPECT_EQ(extras.count(QStringLiteral("Fake/Tool=$(AtriumDir)/other")), 1) << extras.join(u'|').toStdString();
     EXPECT_EQ(extras.size(), 5);
+
+    // The service passes the program's setting changes on.
+    EnvironmentSettings::setInstance(settings.get());
+    {
+        SourceControl service(system.get());
+        tool->setValue(QStringLiteral("/opt/tool"));
+    }
+    EnvironmentSettings::setInstance(nullptr);
+    EXPECT_EQ(system->extras().count(QStringLiteral("Fake/Tool=/opt/tool")), 1) << system->extras().join(u'|').toStdString();
 }
 
 TEST(SourceCodeControlSystemCommands, RunsCommandsAndKeepsEachChannelsLines)
