@@ -378,7 +378,8 @@ void ProjectWindow::refresh()
     ProjectItem *root = ProjectItem::from(m_listView->firstChild());
     if (!m_system->hasSolution() || !root || root->element() != m_system->solution()) {
         const QString active = activeProjectItemName();
-        clearTree();
+        // The solution shown before may be gone with its nodes: the rows are dropped untouched.
+        dropRows(false);
         buildTree();
         if (m_system->hasSolution())
             activateProject(active);

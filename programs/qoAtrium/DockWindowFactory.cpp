@@ -2,6 +2,7 @@
 
 #include "build/AtriumBuilderPool.h"
 #include "projectui/ProjectWindow.h"
+#include "projectui/ProjectWindowScriptClass.h"
 #include "shell/AtriumWindow.h"
 #include "shell/DockWindowTable.h"
 

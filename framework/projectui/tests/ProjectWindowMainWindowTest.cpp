@@ -11,6 +11,8 @@
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
 #include "shell/AtriumWindow.h"
+#include "shell/DropdownAction.h"
+#include "widgets/AtriumPopupMenu.h"
 #include "shell/tests/MainWindowFixture.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumStatusBar.h"
@@ -84,6 +86,16 @@ protected:
 TEST_F(ProjectWindowMainWindowTest, TheMainWindowFindsTheExplorerByObjectName)
 {
     EXPECT_EQ(window->projectExplorer(), explorer);
+}
+
+TEST_F(ProjectWindowMainWindowTest, TheWindowsDropDownButtonShowsTheExplorer)
+{
+    DropdownAction *dropdown = window->dropdownAction(QStringLiteral("AtriumWindowDropdown"));
+    ASSERT_NE(dropdown, nullptr);
+    window->hideWindow(explorer);
+    ASSERT_TRUE(explorer->isHidden());
+    emit dropdown->activated();
+    EXPECT_FALSE(explorer->isHidden());
 }
 
 TEST_F(ProjectWindowMainWindowTest, SolutionsOpenAndCloseThroughTheExplorer)
