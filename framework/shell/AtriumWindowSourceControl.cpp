@@ -31,7 +31,7 @@ void AtriumWindow::connectSourceControlOperations()
 void AtriumWindow::runSourceControlOperation(int operation)
 {
     // The project explorer lives above the shell: it is reached by name and slot text.
-    if (QObject *explorer = findChild<QObject *>(QStringLiteral("ProjectWindow"))) {
+    if (QWidget *explorer = projectExplorer()) {
         const QMetaObject *meta = explorer->metaObject();
         const int index = meta->indexOfMethod("runSourceControlOperation(int)");
         if (index >= 0 && meta->method(index).invoke(explorer, Qt::DirectConnection, Q_ARG(int, operation)))

@@ -15,12 +15,15 @@
 namespace {
 
 // Stands in for the project explorer: the window finds it by object name and slot text.
-class OperationRecorder : public QObject
+class OperationRecorder : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit OperationRecorder(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("ProjectWindow")); }
+    explicit OperationRecorder(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QString::fromLatin1(AtriumWindow::projectExplorerObjectName));
+    }
     QList<int> operations;
 
 public slots:
