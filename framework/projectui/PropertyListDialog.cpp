@@ -130,7 +130,7 @@ PropertyListDialog::PropertyListDialog(QWidget *parent, ProjectElement *element,
     connect(m_showModifiedBox, &QCheckBox::stateChanged, this, &PropertyListDialog::showModifiedStateChanged);
     row->addWidget(m_showModifiedBox);
 
-    auto *mainSplitter = new AtriumSplitter(Qt::Horizontal, mainFrame(), "MainSplitter");
+    auto *mainSplitter = new AtriumSplitter({0.3f, 0.7f}, Qt::Horizontal, mainFrame(), "MainSplitter");
     body->addWidget(mainSplitter, 100);
     m_groupTree = new AtriumListView(mainSplitter, "properties-dialog-group-tree", {}, AtriumListView::BoxFrame);
     m_groupTree->addColumn(QStringLiteral("page"));
@@ -143,7 +143,7 @@ PropertyListDialog::PropertyListDialog(QWidget *parent, ProjectElement *element,
     m_groupTree->setSorting(0, true);
     connect(m_groupTree, qOverload<>(&Q3ListView::selectionChanged), this, &PropertyListDialog::groupSelected);
 
-    auto *propertiesSplitter = new AtriumSplitter(Qt::Vertical, mainSplitter, "PropertiesSplitter");
+    auto *propertiesSplitter = new AtriumSplitter({0.75f, 0.25f}, Qt::Vertical, mainSplitter, "PropertiesSplitter");
     m_propertyGrid = new PropertyListDialogPropertyListView(this, propertiesSplitter, "properties-dialog-list-view");
     m_propertyGrid->setCompactHeadings(false);
     m_propertyGrid->setResizeMode(Q3ListView::LastColumn);
@@ -156,6 +156,9 @@ PropertyListDialog::PropertyListDialog(QWidget *parent, ProjectElement *element,
     m_description->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_description->setLineWidth(1);
     m_description->setOpenExternalLinks(true);
+    // Without saved sizes the grid takes most of the height.
+    propertiesSplitter->setStretchFactor(0, 3);
+    propertiesSplitter->setStretchFactor(1, 1);
 
     addStandardButtons(0x2101, 0x4202);
 

@@ -267,6 +267,8 @@ void projectPropertiesDialog()
                 for (Q3ListViewItem *group = page->firstChild(); group; group = group->nextSibling())
                     if (group->text(0) == QLatin1String("Linker"))
                         dialog.groupTree()->setSelected(group, true);
+            // Editors replaced outside an event loop linger until their deferred deletion.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             save(QStringLiteral("PropertyListDialog"), &dialog, QSize(800, 600));
         }
         projectSystem = nullptr;
