@@ -174,6 +174,20 @@ TEST_F(PropertyListDialogTest, SelectingAGroupShowsItAndSelectsItsFirstRow)
     EXPECT_EQ(propertyRows(dialog->propertyGrid()).size(), linkerValues);
 }
 
+TEST_F(PropertyListDialogTest, TypingKeepsTheFocusAndAPageRowGivesItToTheGrid)
+{
+    const auto dialog = open(app, debug);
+    dialog->show();
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog.get());
+    settle();
+    dialog->searchBox()->lineEdit()->setText(QStringLiteral("link"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->searchBox()->lineEdit());
+    dialog->groupTree()->setSelected(treeRow(*dialog, QStringLiteral("Code"), QString()), true);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->propertyGrid());
+    dialog->hide();
+}
+
 TEST_F(PropertyListDialogTest, SearchTextFiltersTheGrid)
 {
     const auto dialog = open(app, debug);
@@ -218,6 +232,14 @@ TEST_F(PropertyListDialogTest, ModifiedOnlyRebuildsOnTheNextTurnAndShowsEditedVa
     EXPECT_FALSE(names.contains(QStringLiteral("linker_output_format"))) << "set in Release only";
     for (const PropertyListViewItem *row : propertyRows(dialog->propertyGrid()))
         EXPECT_TRUE(PropertyListView::isSetSomewhere(row->propertyValue()));
+    int fixedValues = 0;
+    for (const PropertyValue *value : *dialog->values()) {
+        if (!dynamic_cast<const ProjectPropertyValue *>(value)) {
+            ++fixedValues;
+            EXPECT_TRUE(names.contains(value->propertyClass()->name())) << "values of no project always show";
+        }
+    }
+    EXPECT_GT(fixedValues, 0);
 
     dialog->showModifiedBox()->setChecked(false);
     settle();
