@@ -294,8 +294,9 @@ void PropertyListDialog::groupSelected()
     } else if (selected) {
         page = selected->text(0);
     }
-    static const PropertyValueList none(false);
-    m_propertyGrid->populate(m_values ? *m_values : none, page, m_searchBox->lineEdit()->text(), true, group,
+    if (!m_values)
+        return;
+    m_propertyGrid->populate(*m_values, page, m_searchBox->lineEdit()->text(), true, group,
                              m_showModifiedBox->isChecked());
     if (!group.isEmpty()) {
         for (Q3ListViewItem *heading = m_propertyGrid->firstChild(); heading; heading = heading->nextSibling()) {

@@ -402,6 +402,21 @@ TEST_F(PropertyListDialogTest, DestroyedWithARebuildPendingAndManyListsShown)
     settle(); // the pending rebuilds must not reach the deleted dialog
 }
 
+TEST_F(PropertyListDialogTest, WithoutAnyValueTreeAndGridStayEmpty)
+{
+    const auto dialog = open(nullptr, debug);
+    EXPECT_EQ(dialog->values()->size(), 0);
+    EXPECT_EQ(dialog->groupTree()->firstChild(), nullptr);
+    EXPECT_EQ(dialog->propertyGrid()->firstChild(), nullptr);
+    EXPECT_EQ(dialog->propertyGrid()->message(), QStringLiteral("No matches"));
+    EXPECT_FALSE(dialog->upButton()->isEnabled());
+    EXPECT_FALSE(dialog->downButton()->isEnabled());
+    dialog->upButton()->click();
+    dialog->showModifiedBox()->setChecked(true);
+    settle();
+    EXPECT_EQ(dialog->propertyGrid()->firstChild(), nullptr);
+}
+
 TEST(FilterControlPropertyTest, AnswersForTheControllingNamesOnly)
 {
     const struct
