@@ -23,6 +23,7 @@ class AtriumStatusBar;
 class AtriumWindowScriptClass;
 class BuildLog;
 class DiagnosticParser;
+class ESClass;
 class ESContext;
 class ESObject;
 class ESValue;
@@ -39,6 +40,7 @@ class ProjectElement;
 class ProjectSystem;
 class QLabel;
 class QMenu;
+class QSignalMapper;
 class QTimer;
 class SessionOpenFile;
 class TextIconLabel;
@@ -467,6 +469,20 @@ private:
     QPointer<BuildLog> m_targetLog;
     // Pages shown for others, who keep them: handed back before the window's children go.
     QList<QPointer<QWidget>> m_borrowedPages;
+    // ---- Source control: the operation commands' mapper (AtriumWindowSourceControl.cpp)
+public:
+    // Maps each source-control operation command to its code; made by createActions.
+    QSignalMapper *sourceControlMapper() const { return m_sourceControlMapper; }
+
+public slots:
+    // Hands the operation to the project explorer's runSourceControlOperation(int); without
+    // one the status bar says that source control is not connected.
+    virtual void runSourceControlOperation(int operation);
+
+private:
+    void connectSourceControlOperations();
+
+    QSignalMapper *m_sourceControlMapper = nullptr;
     // ---- File commands (AtriumWindowFileCommands.cpp)
 public:
     // An editor without a file on disk, titled by the format with "%1" the next untitled number.
@@ -495,4 +511,33 @@ protected:
     // The editor shown by the focused window group, else the last one opened.
     CodeEdit *currentEditor() const;
     QString defaultOpenDirectory() const;
+
+    // ---- Project explorer: reached by its object name, its slots called by name
+    // (AtriumWindowProjectExplorer.cpp); the script objects of windows above the shell.
+public:
+    static constexpr const char *projectExplorerObjectName = "$ide_project_explorer";
+    // The project explorer, null when the program made none.
+    QWidget *projectExplorer() const;
+    // A named script object that registerScriptObjects installs into every context while its
+    // owner lives; a null class keeps the name with no object.
+    void registerScriptObject(const QString &name, ESClass *scriptClass, QObject *owner);
+    // The class under the name; null when none was registered or its owner is gone.
+    ESClass *scriptObject(const QString &name) const;
+    QStringList scriptObjectNames() const { return m_scriptObjects.keys(); }
+
+signals:
+    void fileSaved(const Path &path);
+
+private:
+    // Connections to the explorer made with the commands: saved files, its messages.
+    void connectProjectExplorer();
+    // Calls a slot of the explorer by name with one text; false without an explorer or slot.
+    bool invokeProjectExplorer(const char *slot, const QString &text);
+    void installScriptObjects(ESContext *context);
+
+    struct ScriptObjectEntry {
+        ESClass *scriptClass = nullptr;
+        QPointer<QObject> owner;
+    };
+    QMap<QString, ScriptObjectEntry> m_scriptObjects;
 };

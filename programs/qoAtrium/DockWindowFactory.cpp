@@ -1,7 +1,12 @@
 #include "DockWindowFactory.h"
 
+#include "build/AtriumBuilderPool.h"
+#include "projectui/ProjectWindow.h"
+#include "projectui/ProjectWindowScriptClass.h"
+#include "shell/AtriumWindow.h"
 #include "shell/DockWindowTable.h"
 
+#include <QPointer>
 #include <QString>
 
 AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow)
@@ -10,4 +15,18 @@ AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow
     Q_UNUSED(className);
     Q_UNUSED(mainWindow);
     return nullptr;
+}
+
+ProjectWindow *createProjectExplorer(AtriumWindow &window)
+{
+    auto *explorer = new ProjectWindow(window.projectSystem(), &window);
+    window.registerScriptObject(QStringLiteral("Project"), explorer->scriptClass(), explorer);
+    if (AtriumBuilderPool *pool = window.builderPool()) {
+        QPointer<ProjectWindow> guard(explorer);
+        pool->setBuiltNodeMarker([guard](ProjectElement *node, const QString &configuration) {
+            if (guard)
+                guard->markBuilt(node, configuration);
+        });
+    }
+    return explorer;
 }
