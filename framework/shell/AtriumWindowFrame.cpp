@@ -285,6 +285,7 @@ void AtriumWindow::createActions()
     buildRibbonAndMenus();
     addOutputPanes();
     connectCommands();
+    connectDebugViews();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
