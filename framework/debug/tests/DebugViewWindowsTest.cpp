@@ -183,3 +183,29 @@ TEST_F(DisassemblyViewTest, ClearingDropsTheListingAndTheHighlight)
     EXPECT_FALSE(window.view()->document()->isUndoAvailable());
     EXPECT_EQ(window.view()->windowTitle(), QStringLiteral("Location"));
 }
+
+TEST(DebugViewWindowsTest, EditorLineFlagsFollowTheirLinesAndLoseOnlyTheCachedMarks)
+{
+    CodeEdit editor;
+    editor.setPlainText(QStringLiteral("one\ntwo\nthree"));
+    const quint32 bookmark = 0x1;
+    const quint32 cachedBreakpoint = (1u << 7) | (3u << 8) | (1u << 15);
+    editor.setLineFlags(1, bookmark | cachedBreakpoint);
+    editor.setLineFlags(7, bookmark);
+    EXPECT_EQ(editor.lineFlags(7), 0u);
+    EXPECT_EQ(editor.lineFlags(-1), 0u);
+    // A line typed above moves the flags down with their line.
+    QTextCursor cursor(editor.document());
+    cursor.insertText(QStringLiteral("zero\n"));
+    EXPECT_EQ(editor.lineFlags(1), 0u);
+    EXPECT_EQ(editor.lineFlags(2), bookmark | cachedBreakpoint);
+    editor.clearLineMarks();
+    EXPECT_EQ(editor.lineFlags(2), bookmark);
+
+    // Without a debug path the editor's file name stands in.
+    editor.setFileName(Path(QStringLiteral("/work/src/main.c")), false);
+    EXPECT_FALSE(editor.hasDebugPath());
+    EXPECT_EQ(editor.debugPath(), Path(QStringLiteral("/work/src/main.c")));
+    editor.setDebugPath(Path(QStringLiteral("/build/main.c")));
+    EXPECT_EQ(editor.debugPath(), Path(QStringLiteral("/build/main.c")));
+}

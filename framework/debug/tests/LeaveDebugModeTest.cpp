@@ -13,10 +13,12 @@
 #include "shell/AtriumAction.h"
 #include "shell/AtriumWindow.h"
 #include "shell/DockWindowTable.h"
+#include "shell/DropdownAction.h"
 #include "shell/tests/MainWindowFixture.h"
 
 #include <QFile>
 #include <QIcon>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -191,7 +193,7 @@ TEST_F(LeaveDebugModeTest, TheDebugViewsDropWhatTheSessionShowed)
 
 TEST_F(LeaveDebugModeTest, BreakpointCommandsReachTheWindow)
 {
-    const Path source(files.filePath(QStringLiteral("main.c")));
+    const Path source(file("main.c", "a\nb\nc\nd\ne\nf\ng\n"));
     for (int line : {2, 4, 6})
         breakpoints->setBreakpoint(source, line, BreakpointEnabled);
     run("BreakpointDisableAll");
@@ -201,6 +203,10 @@ TEST_F(LeaveDebugModeTest, BreakpointCommandsReachTheWindow)
     breakpoints->listView()->setCurrentItem(breakpoints->entries().first());
     run("BreakpointGoToNext");
     EXPECT_EQ(breakpoints->listView()->currentItem(), breakpoints->entries().at(1));
+    // Going to a breakpoint opens its file at its line.
+    auto *editor = qobject_cast<CodeEdit *>(window->findEditor(source));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->textCursor().blockNumber() + 1, 4);
     run("BreakpointDeleteAll");
     EXPECT_TRUE(breakpoints->entries().isEmpty());
 }
@@ -225,4 +231,13 @@ TEST_F(LeaveDebugModeTest, EditedLinesAndBreakpointChangesReachTheirViews)
     editor->setLineFlags(2, kBookmark | kCachedBreakpoint);
     breakpoints->toggleBreakpoint(Path(path), 5);
     EXPECT_EQ(editor->lineFlags(2), kBookmark);
+}
+
+TEST_F(LeaveDebugModeTest, TheDebugDropdownButtonBringsUpTheBreakpointsWindow)
+{
+    DropdownAction *dropdown = window->dropdownAction(QStringLiteral("DebugDropdown"));
+    ASSERT_NE(dropdown, nullptr);
+    breakpoints->hide();
+    dropdown->activate();
+    EXPECT_FALSE(breakpoints->isHidden());
 }
