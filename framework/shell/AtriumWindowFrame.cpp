@@ -285,6 +285,7 @@ void AtriumWindow::createActions()
     buildRibbonAndMenus();
     addOutputPanes();
     connectCommands();
+    connectProjectExplorer();
     connectDebugViews();
 }
 
@@ -404,6 +405,7 @@ void AtriumWindow::setPerspective(const QString &name)
     saveSplitterSizes(this, previous);
     restoreWorkspaceLayout(this, name);
     m_displayEnabled = true;
+    invokeProjectExplorer("setPerspective", name);
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }

@@ -1,15 +1,20 @@
 #include "DockWindowFactory.h"
 
+#include "build/AtriumBuilderPool.h"
 #include "debug/AutosDockWindow.h"
 #include "debug/BreakpointWindow.h"
 #include "debug/CallsWindow.h"
 #include "debug/DisassemblyWindow.h"
 #include "debug/ThreadsWindow.h"
 #include "debug/WatchWindow.h"
+#include "projectui/ProjectWindow.h"
+#include "projectui/ProjectWindowScriptClass.h"
+#include "shell/AtriumWindow.h"
 #include "shell/DockWindowTable.h"
 #include "widgets/EmbeddedImages.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow)
@@ -31,4 +36,18 @@ AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow
     if (className == QLatin1String("ThreadsWindow"))
         return new ThreadsWindow(caption, icon, name, mainWindow, row.objectName);
     return nullptr;
+}
+
+ProjectWindow *createProjectExplorer(AtriumWindow &window)
+{
+    auto *explorer = new ProjectWindow(window.projectSystem(), &window);
+    window.registerScriptObject(QStringLiteral("Project"), explorer->scriptClass(), explorer);
+    if (AtriumBuilderPool *pool = window.builderPool()) {
+        QPointer<ProjectWindow> guard(explorer);
+        pool->setBuiltNodeMarker([guard](ProjectElement *node, const QString &configuration) {
+            if (guard)
+                guard->markBuilt(node, configuration);
+        });
+    }
+    return explorer;
 }
