@@ -286,6 +286,7 @@ void AtriumWindow::createActions()
     addOutputPanes();
     connectCommands();
     connectProjectExplorer();
+    connectSourceControlOperations();
     connectDebugViews();
 }
 
