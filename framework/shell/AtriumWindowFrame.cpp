@@ -287,6 +287,7 @@ void AtriumWindow::createActions()
     connectCommands();
     connectProjectExplorer();
     connectSourceControlOperations();
+    connectDebugViews();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
