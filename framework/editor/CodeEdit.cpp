@@ -3,6 +3,8 @@
 #include "editor/CodeEditLanguages.h"
 #include "navigation/Bookmark.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -192,4 +194,70 @@ void CodeEdit::clearLineMarks()
         if (auto *data = static_cast<LineFlagsData *>(block.userData()))
             data->flags &= ~kBreakpointCacheBits;
     viewport()->update();
+}
+
+// ---- What the editing commands ask
+
+bool CodeEdit::canExecute(int command) const
+{
+    const bool selection = textCursor().hasSelection();
+    const bool editable = !isReadOnly();
+    switch (command) {
+    case Save:
+        return isModified();
+    case SaveAs:
+    case SaveCopyAs:
+    case SaveAndClose:
+        return true;
+    case Cut:
+    case CutAppend:
+        return selection && editable;
+    case Copy:
+    case CopyAppend:
+        return selection;
+    case Paste:
+        return editable && !QApplication::clipboard()->text().isEmpty();
+    case Undo:
+    case UndoAll:
+        return canUndo();
+    case Redo:
+    case RedoAll:
+        return canRedo();
+    default:
+        // The rest are commands this editor does not carry.
+        return false;
+    }
+}
+
+QString CodeEdit::positionText() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return QStringLiteral("Ln %1 Col %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1);
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    return QStringLiteral("Lns %1 Chs %2")
+        .arg(last.blockNumber() - first.blockNumber() + 1)
+        .arg(cursor.selectionEnd() - cursor.selectionStart());
+}
+
+bool CodeEdit::canUndo() const
+{
+    return !isReadOnly() && document()->isUndoAvailable();
+}
+
+bool CodeEdit::canRedo() const
+{
+    return !isReadOnly() && document()->isRedoAvailable();
+}
+
+// The document's undo stack keeps no names for its steps.
+QString CodeEdit::undoDescription() const
+{
+    return canUndo() ? QStringLiteral("Edit") : QString();
+}
+
+QString CodeEdit::redoDescription() const
+{
+    return canRedo() ? QStringLiteral("Edit") : QString();
 }

@@ -29,6 +29,14 @@ public:
     bool isModified() const override;
     // Through a new file renamed over the old one; false when that fails.
     bool save() override;
+    // What the editing commands ask: answered from the selection, the read-only state, the
+    // document's undo stack and the clipboard.
+    bool canExecute(int command) const override;
+    QString positionText() const override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    QString undoDescription() const override;
+    QString redoDescription() const override;
 
     // Takes the path and chooses scanner and checker again from its name.
     virtual void setFileName(const Path &path, bool fileBacked);

@@ -112,25 +112,6 @@ void AtriumWindow::closeActiveMenu()
         popup->close();
 }
 
-void AtriumWindow::updateGUI(QWidget *focus)
-{
-    if (QCoreApplication::closingDown() || !m_displayEnabled)
-        return;
-    if (!focus)
-        focus = QApplication::focusWidget();
-    if (QApplication::activePopupWidget() || (focus && focus == menuWidget()))
-        return;
-    if (focus && focus->window()->inherits("QDialog"))
-        return;
-    if (!m_caretPosition)
-        return;
-    // Without an editor the position and read-only displays say so; editors fill them in.
-    m_caretPosition->setIcon(0, QPixmap());
-    m_caretPosition->setItemText(0, QStringLiteral("(No editor)"));
-    if (m_readOnlyLabel)
-        m_readOnlyLabel->setText(QString());
-}
-
 void AtriumWindow::setFileSourceControlMenu(QMenu *menu)
 {
     m_fileVcsMenu = menu;
@@ -152,16 +133,6 @@ QList<QWidget *> AtriumWindow::editors() const
     for (CodeEdit *editor : codeEditors())
         open.append(editor);
     return open;
-}
-
-QWidget *AtriumWindow::activeEdit(bool)
-{
-    return nullptr;
-}
-
-QWidget *AtriumWindow::activeCodeEdit(bool)
-{
-    return nullptr;
 }
 
 CodeTemplateTarget *AtriumWindow::activeTemplateTarget()

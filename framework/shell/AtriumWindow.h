@@ -13,6 +13,7 @@
 #include <memory>
 
 class Bookmark;
+class Edit;
 class OutputWindow;
 class AtriumBuilderPool;
 class AtriumComboBox;
@@ -569,4 +570,42 @@ private:
     std::unique_ptr<PropertyClass> m_sourceSearchOptionClass;
     std::unique_ptr<SimplePropertyValue> m_sourceSearchOption;
     bool m_useMatchingRoots = true;
+
+    // ---- IDE state and GUI update: the editing commands follow the focused editor
+    // (AtriumWindowGUIUpdate.cpp).
+public:
+    // Recomputes everything that depends on the state and emits the run or stop signal again.
+    void refreshState();
+    bool autoStep() const { return m_autoStep; }
+    void setAutoStep(bool on) { m_autoStep = on; }
+    // The product window layer answers whether a target is connected.
+    virtual bool isTargetConnected() const { return false; }
+    // The widget itself or its nearest ancestor that is a window group; none outside every group.
+    static WindowGroup *windowGroupOf(QWidget *widget);
+    // None until a binary editor exists.
+    QWidget *activeBinaryEdit();
+    // The first object of the focus widget's parent chain with the slot, given in connect form
+    // ("1cut()"); inherited slots count. None when no object has it.
+    static QObject *findFocusSlotOwner(const char *slot);
+    // Enables the command when the focus chain has the slot and, with a property name the owner's
+    // class declares, when that property is true.
+    static void enableForFocusSlot(const char *command, const char *slot, const char *property = nullptr);
+    // With an editor its can-execute answer for the code decides, else the focus slot, else off.
+    static void updateEditAction(const char *command, Edit *editor, int code, const char *slot = nullptr,
+                                 const char *property = nullptr);
+
+public slots:
+    void updateEditInfo(Edit *editor);
+    // The editor is the sender of the signal; nothing when the sender is not an editor.
+    void updateEditInfo();
+    void emit_invalidateDisplayWindows();
+
+signals:
+    // The debugger's display windows mark their contents stale.
+    void invalidateDisplayWindows();
+
+private:
+    void updateStateActions(int state);
+    void updateUndoRedoTexts(QWidget *codeEditor);
+    bool m_autoStep = false;
 };

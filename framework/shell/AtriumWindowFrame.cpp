@@ -338,55 +338,6 @@ void AtriumWindow::tickStatus()
     }
 }
 
-void AtriumWindow::setState(int state)
-{
-    const int previous = m_state;
-    m_state = state;
-    if (state != 1 && m_buildStatus)
-        m_buildStatus->setItemText(0, QStringLiteral(" Built OK "));
-    const bool solution = !m_loadedSolutionPath.isEmpty();
-    enableCommand("BuildCancelBuild", state == 1 && solution);
-    updateTitle();
-    updateGUI();
-    if (state != previous) {
-        if (state == 3)
-            emit onDebugStop();
-        else if (state == 2)
-            emit onDebugRun();
-    }
-}
-
-void AtriumWindow::updateTitle()
-{
-    QString title;
-    if (!m_loadedSolutionPath.isEmpty()) {
-        title = booleanSetting("Environment/General/Title Bar/Show Full Solution Path", false)
-                    ? m_loadedSolutionPath
-                    : QFileInfo(m_loadedSolutionPath).completeBaseName();
-        title += QStringLiteral(" - ");
-    }
-    title += QString::fromUtf8(productTitle()) + QStringLiteral(" V") + QString::fromUtf8(productVersion());
-    switch (m_state) {
-    case 1:
-        title += QStringLiteral(" (Building)");
-        break;
-    case 2:
-        title += QStringLiteral(" (Running)");
-        break;
-    case 3:
-        title += QStringLiteral(" (Stopped)");
-        break;
-    default:
-        break;
-    }
-    setWindowTitle(title);
-}
-
-void AtriumWindow::updateGUI()
-{
-    updateGUI(nullptr);
-}
-
 void AtriumWindow::setPerspective(const QString &name)
 {
     if (name == m_perspective || (m_frameBuilt && !m_displayEnabled))

@@ -2,6 +2,8 @@
 
 #include "base/Path.h"
 
+#include <QString>
+
 Edit::~Edit() = default;
 
 bool Edit::canEdit() const
@@ -26,4 +28,34 @@ void Edit::setSelection(int, int, int, int)
 bool Edit::replaceSelection(const QString &)
 {
     return false;
+}
+
+bool Edit::canExecute(int) const
+{
+    return false;
+}
+
+QString Edit::positionText() const
+{
+    return QString();
+}
+
+bool Edit::canUndo() const
+{
+    return false;
+}
+
+bool Edit::canRedo() const
+{
+    return false;
+}
+
+QString Edit::undoDescription() const
+{
+    return QString();
+}
+
+QString Edit::redoDescription() const
+{
+    return QString();
 }
