@@ -467,6 +467,22 @@ private:
     QPointer<BuildLog> m_targetLog;
     // Pages shown for others, who keep them: handed back before the window's children go.
     QList<QPointer<QWidget>> m_borrowedPages;
+    // ---- Waypoints, bookmarks and the clipboard ring (AtriumWindowNavigation.cpp)
+public:
+    // A dock window by its row name ("BookmarksWindow"), at any depth; null when there is none.
+    QWidget *dockWindowNamed(const QString &name) const;
+
+public slots:
+    // Gives the text to the active code editor as if it were pasted there.
+    virtual void pasteText(const QString &text);
+
+private:
+    // The bookmarks and clipboard-ring windows' commands and signals, found by their names.
+    void connectNavigationWindows();
+    // Hands the code editor's caret position to the waypoints window.
+    void noteWaypoint(QWidget *editor);
+
+    QPointer<QWidget> m_waypointsWindow;
     // ---- File commands (AtriumWindowFileCommands.cpp)
 public:
     // An editor without a file on disk, titled by the format with "%1" the next untitled number.
