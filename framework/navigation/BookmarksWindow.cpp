@@ -8,10 +8,10 @@
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
 #include "shell/DockWindowTable.h"
+#include "shell/ShellSettings.h"
 #include "widgets/AtriumMessageBox.h"
 #include "widgets/IAtriumWindow.h"
 #include "widgets/PaletteNames.h"
-#include "widgets/SettingLookup.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -111,7 +111,7 @@ QList<BookmarkItem *> BookmarksWindow::bookmarksInFile(const Path &file) const
 
 int BookmarksWindow::defaultFill()
 {
-    const PropertyValue *value = environmentSetting(QStringLiteral("Environment/Bookmark Default Fill"));
+    const PropertyValue *value = environmentSetting("Environment/Bookmark Default Fill");
     const int index = paletteColorIndex(value ? value->getValue() : QStringLiteral("Green"));
     return index > 0 ? index : 1;
 }

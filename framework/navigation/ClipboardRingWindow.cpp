@@ -3,7 +3,7 @@
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
 #include "shell/DockWindowTable.h"
-#include "widgets/SettingLookup.h"
+#include "shell/ShellSettings.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -21,13 +21,13 @@ constexpr int kDefaultMaxEntries = 10;
 
 PropertyValue *ringSetting(const char *key)
 {
-    return environmentSetting(QString::fromLatin1(key));
+    return environmentSetting(key);
 }
 
 QStringList storedTexts()
 {
     const PropertyValue *value = ringSetting("Environment/Clipboard Ring/Contents");
-    return value ? value->stringListValue(true) : QStringList();
+    return value ? value->stringListValue(false) : QStringList();
 }
 
 void storeTexts(const QStringList &texts)

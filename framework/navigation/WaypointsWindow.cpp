@@ -22,6 +22,11 @@ WaypointsWindow::WaypointsWindow(const QString &caption, const QString &name, QW
     refresh();
 }
 
+HistoryManager *WaypointsWindow::store() const
+{
+    return m_store;
+}
+
 QString WaypointsWindow::defaultDockSite(const QString &perspective) const
 {
     const DockWindowPlace place = DockWindowTable::placeOf(name(), QStringLiteral("HistoryWindow"));

@@ -18,7 +18,7 @@ public:
     WaypointsWindow(const QString &caption, const QString &name, QWidget *parent, const char *objectName,
                     HistoryManager *store);
 
-    HistoryManager *store() const { return m_store; }
+    HistoryManager *store() const;
     QString defaultDockSite(const QString &perspective) const override;
 
 public slots:

@@ -6,6 +6,7 @@
 #include "navigation/ClipboardRingWindow.h"
 #include "navigation/HistoryManager.h"
 #include "navigation/WaypointsWindow.h"
+#include "properties/EnvironmentPropertyValue.h"
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
 #include "shell/AtriumApplication.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QToolButton>
@@ -394,7 +396,7 @@ TEST_F(NavigationTest, ClipboardRingCollectsPastesAndClears)
     EXPECT_EQ(clips->texts(), (QStringList{"alpha", "beta", "gamma"}));
     EXPECT_EQ(clips->currentText(), QStringLiteral("gamma"));
     EXPECT_EQ(clips->allText(), QStringLiteral("alphabetagamma"));
-    EXPECT_EQ(settings->findSetting(QStringLiteral("Environment/Clipboard Ring/Contents"))->stringListValue(false),
+    EXPECT_EQ(settings->definedSetting(QStringLiteral("Environment/Clipboard Ring/Contents"))->stringListValue(false),
               (QStringList{"alpha", "beta", "gamma"}));
     for (QToolButton *entry : clips->entries())
         EXPECT_EQ(entry->objectName(), QStringLiteral("clipboard-ring-button"));
@@ -424,7 +426,7 @@ TEST_F(NavigationTest, ClipboardRingCollectsPastesAndClears)
     EXPECT_TRUE(clips->entries().isEmpty());
     EXPECT_EQ(clips->currentText(), QString());
     EXPECT_TRUE(
-        settings->findSetting(QStringLiteral("Environment/Clipboard Ring/Contents"))->getValue().isEmpty());
+        settings->definedSetting(QStringLiteral("Environment/Clipboard Ring/Contents"))->getValue().isEmpty());
 }
 
 TEST_F(NavigationTest, ConstructionReadsBackupDepthAndSetsMacroCommands)
