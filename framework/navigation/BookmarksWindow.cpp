@@ -279,7 +279,7 @@ void BookmarksWindow::clearAllBookmarks(bool force)
     m_current = nullptr;
 }
 
-bool BookmarksWindow::rowsInDocument(QList<BookmarkItem *> &rows, int &caretLine) const
+bool BookmarksWindow::rowsInDocument(QList<BookmarkItem *> &rows, int &caretLine)
 {
     CodeEdit *editor = activeEditor();
     if (!editor)
@@ -287,7 +287,7 @@ bool BookmarksWindow::rowsInDocument(QList<BookmarkItem *> &rows, int &caretLine
     rows = bookmarksInFile(editor->fileName());
     caretLine = editor->textCursor().blockNumber();
     if (rows.isEmpty()) {
-        emit const_cast<BookmarksWindow *>(this)->message(kNoBookmarksInDocument);
+        emit message(kNoBookmarksInDocument);
         return false;
     }
     return true;

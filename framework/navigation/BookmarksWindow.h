@@ -98,7 +98,8 @@ private:
     void dropBookmark(int digit);
     // The active code editor, null when there is none.
     static CodeEdit *activeEditor();
-    bool rowsInDocument(QList<BookmarkItem *> &rows, int &caretLine) const;
+    // The active document's rows by line and its caret line; false (with a message) when none.
+    bool rowsInDocument(QList<BookmarkItem *> &rows, int &caretLine);
 
     QTreeWidget *m_list = nullptr;
     BookmarkItem *m_current = nullptr;
