@@ -16,6 +16,10 @@ class Bookmark;
 class OutputWindow;
 class AtriumBuilderPool;
 class AtriumComboBox;
+class AtriumDockWindow;
+class PropertyClass;
+class PropertyValue;
+class SimplePropertyValue;
 class AtriumComboBoxQt4;
 class AtriumPopupMenu;
 class AtriumSplitter;
@@ -40,6 +44,7 @@ class ProjectElement;
 class ProjectSystem;
 class QLabel;
 class QMenu;
+class QSignalMapper;
 class QTimer;
 class SessionOpenFile;
 class TextIconLabel;
@@ -468,11 +473,21 @@ private:
     QPointer<BuildLog> m_targetLog;
     // Pages shown for others, who keep them: handed back before the window's children go.
     QList<QPointer<QWidget>> m_borrowedPages;
-    // ---- Waypoints, bookmarks and the clipboard ring (AtriumWindowNavigation.cpp)
+    // ---- Source control: the operation commands' mapper (AtriumWindowSourceControl.cpp)
 public:
-    // A dock window by its row name ("BookmarksWindow"), at any depth; null when there is none.
-    QWidget *dockWindowNamed(const QString &name) const;
+    // Maps each source-control operation command to its code; made by createActions.
+    QSignalMapper *sourceControlMapper() const { return m_sourceControlMapper; }
 
+public slots:
+    // Hands the operation to the project explorer's runSourceControlOperation(int); without
+    // one the status bar says that source control is not connected.
+    virtual void runSourceControlOperation(int operation);
+
+private:
+    void connectSourceControlOperations();
+
+    QSignalMapper *m_sourceControlMapper = nullptr;
+    // ---- Waypoints, bookmarks and the clipboard ring (AtriumWindowNavigation.cpp)
 public slots:
     // Gives the text to the active code editor as if it were pasted there.
     virtual void pasteText(const QString &text);
@@ -541,4 +556,28 @@ private:
         QPointer<QObject> owner;
     };
     QMap<QString, ScriptObjectEntry> m_scriptObjects;
+
+    // ---- Debugger views: leaving debug mode, and the connections and commands of the debugger
+    // views, reached by their names (AtriumWindowDebugViews.cpp).
+public:
+    // The do-not-ask option of the source search's "Ignore searches" question; false at start.
+    PropertyValue *sourceSearchOption() const;
+    bool useMatchingRootDirectories() const { return m_useMatchingRoots; }
+    void setUseMatchingRootDirectories(bool on) { m_useMatchingRoots = on; }
+    // The dock window of a table row's name ("BreakpointsWindow"), null when there is none.
+    AtriumDockWindow *dockWindowNamed(const QString &name) const;
+
+public slots:
+    // A breakpoint changed: every code editor drops the marks it cached.
+    void sourceBreakpointStateChanged(const Path &file, int line);
+
+private:
+    void createSourceSearchOption();
+    void connectDebugViews();
+    // The editors' debug names, the disassembly breakpoints and the source lookup, at the end of debugging.
+    void resetDebugSessionState();
+
+    std::unique_ptr<PropertyClass> m_sourceSearchOptionClass;
+    std::unique_ptr<SimplePropertyValue> m_sourceSearchOption;
+    bool m_useMatchingRoots = true;
 };

@@ -292,6 +292,8 @@ void AtriumWindow::createActions()
     addOutputPanes();
     connectCommands();
     connectProjectExplorer();
+    connectSourceControlOperations();
+    connectDebugViews();
     connectNavigationWindows();
 }
 

@@ -57,15 +57,6 @@ void connectCommandToSlot(Actions *table, const char *name, QWidget *window, con
 
 } // namespace
 
-QWidget *AtriumWindow::dockWindowNamed(const QString &name) const
-{
-    // The layout moves dock windows into window groups, so they are looked for at any depth.
-    for (AtriumDockWindow *window : findChildren<AtriumDockWindow *>())
-        if (window->name() == name)
-            return window;
-    return nullptr;
-}
-
 void AtriumWindow::connectNavigationWindows()
 {
     Actions *table = Actions::instance();
