@@ -489,6 +489,18 @@ private:
     void connectSourceControlOperations();
 
     QSignalMapper *m_sourceControlMapper = nullptr;
+    // ---- Waypoints, bookmarks and the clipboard ring (AtriumWindowNavigation.cpp)
+public slots:
+    // Gives the text to the active code editor as if it were pasted there.
+    virtual void pasteText(const QString &text);
+
+private:
+    // The bookmarks and clipboard-ring windows' commands and signals, found by their names.
+    void connectNavigationWindows();
+    // Hands the code editor's caret position to the waypoints window.
+    void noteWaypoint(QWidget *editor);
+
+    QPointer<QWidget> m_waypointsWindow;
     // ---- File commands (AtriumWindowFileCommands.cpp)
 public:
     // An editor without a file on disk, titled by the format with "%1" the next untitled number.

@@ -6,6 +6,7 @@
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
 #include "build/FileType.h"
+#include "editor/CodeEdit.h"
 #include "navigation/HistoryManager.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
@@ -15,6 +16,7 @@
 #include "shell/AtriumAction.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
+#include "shell/OutputWindow.h"
 #include "shell/WorkspaceLayout.h"
 #include "shell/WindowGroup.h"
 #include "widgets/AtriumComboBox.h"
@@ -208,6 +210,10 @@ void AtriumWindow::constructWindow()
     enableCommand("MacroPlayRecording", true);
     for (const char *name : {"MacroPauseRecording", "MacroStopRecording", "MacroCancelRecording"})
         enableCommand(name, false);
+    if (const PropertyValue *depth = setting("Text Editor/Backup File Depth"))
+        CodeEdit::setBackupDepth(depth->intValue());
+    // The start-up makes the output window after the main window, so this is normally none.
+    m_locateTarget = outputWindow();
     createSourceIndex();
     tickStatus();
 }
@@ -288,6 +294,7 @@ void AtriumWindow::createActions()
     connectProjectExplorer();
     connectSourceControlOperations();
     connectDebugViews();
+    connectNavigationWindows();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
