@@ -488,6 +488,7 @@ void AtriumWindow::updateEditInfo(Edit *editor)
 
     auto *code = qobject_cast<CodeEdit *>(activeCodeEdit(true));
     if (code) {
+        noteWaypoint(code);
         if (m_insertLabel)
             m_insertLabel->setText(code->overwriteMode() ? QStringLiteral("OVR") : QStringLiteral("INS"));
         updateUndoRedoTexts(code);
