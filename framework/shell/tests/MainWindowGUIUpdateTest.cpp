@@ -55,6 +55,34 @@ class DerivedSlotOwner : public SlotOwner
     Q_OBJECT
 };
 
+// Answers the editing commands as the project explorer does while it has the focus.
+class FakeExplorer : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canCut READ canCut)
+    Q_PROPERTY(bool canCopy READ canCopy)
+    Q_PROPERTY(bool canPaste READ canPaste)
+    Q_PROPERTY(bool canRename READ canRename)
+    Q_PROPERTY(bool canDelete READ canDelete)
+    Q_PROPERTY(bool canUndo READ canUndo)
+    Q_PROPERTY(bool canRedo READ canRedo)
+
+public:
+    explicit FakeExplorer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QString::fromLatin1(AtriumWindow::projectExplorerObjectName));
+    }
+    bool answer = false;
+    bool canCut() const { return answer; }
+    bool canCopy() const { return !answer; }
+    bool canPaste() const { return answer; }
+    bool canRename() const { return answer; }
+    bool canDelete() const { return answer; }
+    bool canUndo() const { return answer; }
+    bool canRedo() const { return !answer; }
+};
+
 class MainWindowGUIUpdateTest : public MainWindowFixture<GUIUpdateWindow>
 {
 protected:
@@ -257,6 +285,24 @@ TEST_F(MainWindowGUIUpdateTest, FocusSlotsAndPropertiesDecideWithoutAnEditor)
     inner.setFocus();
     EXPECT_EQ(AtriumWindow::findFocusSlotOwner("1nextDifference()"), &outer);
     EXPECT_EQ(AtriumWindow::findFocusSlotOwner("1noSuchSlot()"), nullptr);
+}
+
+TEST_F(MainWindowGUIUpdateTest, TheFocusedProjectExplorerAnswersForTheEditingCommands)
+{
+    FakeExplorer explorer(window.get());
+    QLineEdit tree(&explorer);
+    explorer.show();
+    tree.setFocus();
+    for (bool answer : {true, false}) {
+        explorer.answer = answer;
+        refresh(&tree);
+        EXPECT_EQ(enabled("EditCut"), answer);
+        EXPECT_EQ(enabled("EditCopy"), !answer);
+        EXPECT_EQ(enabled("EditPaste"), answer);
+        EXPECT_EQ(enabled("EditUndo"), answer);
+        EXPECT_EQ(enabled("EditRedo"), !answer);
+        EXPECT_FALSE(enabled("EditUndoAll"));
+    }
 }
 
 TEST_F(MainWindowGUIUpdateTest, SaveCommandsNameTheFocusedFile)
