@@ -35,6 +35,8 @@ class JavaScriptAtriumObject;
 class DropdownAction;
 class QAbstractButton;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class WidgetStrip;
 class CodeTemplateTarget;
@@ -151,6 +153,8 @@ public:
     QRect normalGeometry() const { return m_normalGeometry; }
 
     int state() const { return m_state; }
+    // Whether a target interface is connected; the product window answers.
+    virtual bool isTargetConnected() const { return false; }
     virtual void setState(int state);
     bool displayEnabled() const { return m_displayEnabled; }
     // Freezes or thaws the screen, the GUI updates and the file and browser histories.
@@ -245,6 +249,9 @@ public slots:
     void toggleStatusBar();
     void showStatusBar();
     void hideStatusBar();
+    // Status tick, activation and drops.
+    virtual void updateTargetFrameFromTimer();
+    virtual void refreshEditors();
 
 signals:
     void message(const QString &text);
@@ -259,6 +266,10 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void customEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QString m_buildConfiguration;
@@ -285,6 +296,7 @@ private:
     bool m_closing = false;
     bool m_destroying = false;
     bool m_operationCancelled = false;
+    bool m_targetBlink = false;
     bool m_settingsConnected = false;
     int m_state = 4;
     int m_statusTimer = 0;

@@ -22,6 +22,7 @@
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumStatusBar.h"
 #include "widgets/AtriumToolBar.h"
+#include "widgets/EmbeddedImages.h"
 #include "widgets/TextIconLabel.h"
 
 #include <QApplication>
@@ -263,6 +264,7 @@ void AtriumWindow::createStatusBarWidgets()
     const Qt::Alignment leftCentred = Qt::AlignLeft | Qt::AlignVCenter;
     m_targetIndicator = new TextIconLabel(m_statusBar, "StatusTarget");
     m_targetIndicator->setAlignment(leftCentred);
+    m_targetIndicator->setIcon(0, embeddedPixmap(EmbeddedImage::TargetIdle));
     m_buildStatus = new TextIconLabel(m_statusBar, "StatusBuild");
     m_buildStatus->setAlignment(leftCentred);
     m_buildStatus->hide();
@@ -322,6 +324,7 @@ QString AtriumWindow::clockToolTip(const QDate &date)
 
 void AtriumWindow::timerEvent(QTimerEvent *)
 {
+    updateTargetFrameFromTimer();
     tickStatus();
 }
 
