@@ -226,7 +226,3 @@ void AtriumWindow::helpHelpClicked()
     if (!page.isEmpty())
         linkClicked(page);
 }
-
-void AtriumWindow::linkClicked(const QString &)
-{
-}

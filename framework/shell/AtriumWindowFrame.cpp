@@ -137,6 +137,8 @@ void AtriumWindow::constructWindow()
     noEditors->setMenuText(QStringLiteral("(No Open Editors)"));
     noEditors->setEnabled(false);
     noEditors->setVisible(false);
+    m_browserUrl.clear();
+    updateBrowserNavigationActions();
     registerFileTypes();
     registerLanguages();
     createInternalTools();
@@ -208,6 +210,10 @@ void AtriumWindow::constructWindow()
     enableCommand("MacroPlayRecording", true);
     for (const char *name : {"MacroPauseRecording", "MacroStopRecording", "MacroCancelRecording"})
         enableCommand(name, false);
+    settingChanged(QStringLiteral("Environment/Browser/Text Size"));
+    updateBrowserNavigationActions();
+    connect(this, &AtriumWindow::installedPackagesChanged, this, &AtriumWindow::refreshPackageDocs);
+    connectHelpTopicCommands();
     createSourceIndex();
     tickStatus();
 }
@@ -410,6 +416,8 @@ void AtriumWindow::setPerspective(const QString &name)
 void AtriumWindow::settingChanged(const QString &key)
 {
     applyStatusBarSettings(key);
+    if (key == QLatin1String("Environment/Browser/Text Size"))
+        applyBrowserTextSize();
 }
 
 void AtriumWindow::applyStatusBarSettings(const QString &key)

@@ -1,13 +1,16 @@
 #include "DockWindowFactory.h"
 
+#include "help/WebDashboard.h"
 #include "shell/DockWindowTable.h"
+#include "widgets/EmbeddedImages.h"
 
 #include <QString>
 
 AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow)
 {
     const QString className = QString::fromLatin1(row.className);
-    Q_UNUSED(className);
-    Q_UNUSED(mainWindow);
+    if (className == QLatin1String("WebDashboard"))
+        return new WebDashboard(QString::fromLatin1(row.caption), embeddedIcon(EmbeddedImage::Window),
+                                QString::fromLatin1(row.name), mainWindow, row.objectName);
     return nullptr;
 }
