@@ -4,6 +4,7 @@
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
 #include "shell/AtriumWindow.h"
+#include "widgets/AtriumMessageBox.h"
 #include "widgets/EmbeddedImages.h"
 
 #include <QBoxLayout>
@@ -222,6 +223,15 @@ void HelpContentsWindow::contentsClicked(QTreeWidgetItem *item)
     const QString key = itemKey(item);
     if (key.isEmpty() || item->data(TitleColumn, kExternalRole).toBool())
         return;
+    // Loading a solution replaces the open one: the user confirms it first.
+    const QString suffix = QFileInfo(key).suffix();
+    if (suffix.compare(QLatin1String("qoProject"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("vlp"), Qt::CaseInsensitive) == 0) {
+        const QString text =
+            QStringLiteral("You selected a solution file.  Continue and load '%1'?").arg(item->text(TitleColumn));
+        if (showMessageBox(4, window(), QString(), QStringLiteral("Change solution?"), text, 1, 0x302) != 1)
+            return;
+    }
     if (AtriumWindow *window = AtriumWindow::mainWindow())
         window->linkClicked(key);
 }

@@ -12,6 +12,11 @@ HelpSystem::HelpSystem(QWidget *mainWindow)
     m_contents = new HelpContentsWindow(mainWindow);
 }
 
+HelpContentsWindow *HelpSystem::contentsWindow() const
+{
+    return m_contents.data();
+}
+
 void HelpSystem::addContentsFile(const QString &path)
 {
     if (!m_contentsFiles.contains(path, Qt::CaseSensitive))

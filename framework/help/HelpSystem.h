@@ -25,7 +25,7 @@ public:
     static QString binaryContentsPath(const QString &descriptionPath);
     // The binary contents files loaded by the last initialize.
     const QStringList &availableContents() const { return m_available; }
-    HelpContentsWindow *contentsWindow() const { return m_contents; }
+    HelpContentsWindow *contentsWindow() const;
 
 public slots:
     // (Re)loads the contents of every listed file whose binary contents file exists.

@@ -488,6 +488,8 @@ public slots:
     void updateBrowserNavigationActions();
     void webClearHistory();
     void viewWebBrowser();
+    // The highlighted link (relative ones against the current page's folder), else the page.
+    void browseOpenExternal();
     void viewPackages();
     void showDashboard();
     void helpSyncContents();

@@ -292,6 +292,18 @@ void AtriumWindow::viewWebBrowser()
         focusWindow(view);
 }
 
+void AtriumWindow::browseOpenExternal()
+{
+    if (m_highlightedLink.isEmpty()) {
+        externalBrowserShowURL(m_browserUrl);
+        return;
+    }
+    QString link = m_highlightedLink;
+    if (!link.startsWith(QLatin1Char('/')) && QUrl(link).isRelative())
+        link = QFileInfo(m_browserUrl).path() + QLatin1Char('/') + link;
+    externalBrowserShowURL(link);
+}
+
 void AtriumWindow::viewPackages()
 {
     m_browserUrl.clear();

@@ -158,6 +158,9 @@ void AtriumWindow::connectCommands()
         {"BrowserSmallestTextSize", &AtriumWindow::browseSmallestTextSize},
         {"HelpSyncContents", &AtriumWindow::helpSyncContents},
         {"HelpReload", &AtriumWindow::helpReload},
+        {"BrowserOpenExternal", &AtriumWindow::browseOpenExternal},
+        {"ShowWebBrowser", &AtriumWindow::viewWebBrowser},
+        {"ViewPackages", &AtriumWindow::viewPackages},
     };
     for (const WindowCommand &row : windowCommands)
         if (AtriumAction *command = table->action(QString::fromLatin1(row.name)))

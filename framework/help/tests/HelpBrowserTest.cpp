@@ -14,7 +14,9 @@
 #include "shell/AtriumAction.h"
 #include "shell/AtriumWindow.h"
 #include "shell/tests/MainWindowFixture.h"
+#include "widgets/AtriumMessageBox.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QDomDocument>
@@ -22,6 +24,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -123,7 +128,7 @@ protected:
 
     // The window as the start-up brings it up, with the help system, its browser and the start
     // page made as the program makes them.
-    BrowserTestWindow &startWithHelp()
+    BrowserTestWindow &startWithHelp(const QStringList &moreContents = {})
     {
         window = std::make_unique<BrowserTestWindow>();
         window->constructWindow();
@@ -135,6 +140,8 @@ protected:
         });
         help = new HelpSystem(window.get());
         help->addContentsFile(html + QStringLiteral("/contents.xml"));
+        for (const QString &file : moreContents)
+            help->addContentsFile(file);
         help->initialize();
         browser = createHelpBrowser(window.get());
         window->createActions();
@@ -272,6 +279,41 @@ TEST_F(HelpBrowserTest, LinksAreRoutedByTheirSchemeAndSuffix)
     EXPECT_EQ(main.currentBrowserUrl(), page("home.htm"));
 }
 
+TEST_F(HelpBrowserTest, HighlightedLinksOpenOutsideAndClearingKeepsTheVisits)
+{
+    BrowserTestWindow &main = startWithHelp();
+    main.browseHome();
+    main.linkClicked(page("guide.htm"));
+    emit browser->view()->highlighted(QStringLiteral("api.htm"));
+    EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("api.htm"));
+    Actions::instance()->action(QStringLiteral("BrowserOpenExternal"))->activate();
+    EXPECT_EQ(main.external, QStringList{page("api.htm")});
+    emit browser->view()->highlighted(QString());
+    EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
+    main.browseOpenExternal();
+    EXPECT_EQ(main.external.last(), page("guide.htm"));
+
+    main.webClearHistory();
+    EXPECT_TRUE(main.currentBrowserUrl().isEmpty());
+    EXPECT_TRUE(main.browserBackList().isEmpty());
+    EXPECT_FALSE(enabled("Browser.Back"));
+    EXPECT_EQ(main.historyStore(AtriumWindow::BrowserHistoryStore)->entries().size(), 2);
+
+    // The package pages are made, not read; a change of packages shows them again.
+    main.viewPackages();
+    EXPECT_EQ(main.currentBrowserUrl(), QStringLiteral("dynamic://packages"));
+    EXPECT_TRUE(main.browserBackList().isEmpty());
+    EXPECT_TRUE(browser->view()->currentLocation().isEmpty());
+    EXPECT_TRUE(enabled("HelpSyncContents"));
+    main.linkClicked(page("home.htm"));
+    main.linkClicked(QStringLiteral("dynamic://packages"));
+    const QStringList back = main.browserBackList();
+    emit main.installedPackagesChanged();
+    EXPECT_EQ(main.currentBrowserUrl(), QStringLiteral("dynamic://packages"));
+    EXPECT_EQ(main.browserBackList(), back);
+    EXPECT_EQ(back, (QStringList{page("home.htm"), QStringLiteral("dynamic://packages")}));
+}
+
 TEST_F(HelpBrowserTest, MissingPageSaysSo)
 {
     BrowserTestWindow &main = startWithHelp();
@@ -347,6 +389,41 @@ TEST_F(HelpBrowserTest, NextAndPreviousTopicFollowTheContentsOrder)
     contents->previousTopic();
     EXPECT_EQ(main.currentBrowserUrl(), page("home.htm"));
     EXPECT_EQ(contents->previousTopicItem(), nullptr);
+}
+
+// A solution in the contents is loaded only after the user agrees.
+TEST_F(HelpBrowserTest, SolutionEntryAsksBeforeLoading)
+{
+    const ContentsNode samples{QStringLiteral("Samples"),
+                               QString(),
+                               {{QStringLiteral("Blinky"), QStringLiteral("blinky/Blinky.qoProject"), {}}}};
+    ASSERT_TRUE(writeContents(html + QStringLiteral("/samples.bin"), samples));
+    BrowserTestWindow &main = startWithHelp({html + QStringLiteral("/samples.xml")});
+    QTreeWidget *tree = help->contentsWindow()->contentsTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem *blinky = tree->topLevelItem(1)->child(0);
+    ASSERT_NE(blinky, nullptr);
+
+    // Cancel is the default and the escape answer; only OK loads.
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        main.solutions.clear();
+        QString asked;
+        QTimer::singleShot(0, [&asked, agree] {
+            auto *box = qobject_cast<AtriumMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            if (agree)
+                QTest::mouseClick(box->buttonAt(0), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        help->contentsWindow()->contentsClicked(blinky);
+        EXPECT_EQ(asked, QStringLiteral("You selected a solution file.  Continue and load 'Blinky'?"));
+        EXPECT_EQ(main.solutions,
+                  agree ? QStringList{html + QStringLiteral("/blinky/Blinky.qoProject")} : QStringList());
+    }
 }
 
 TEST_F(HelpBrowserTest, DamagedContentsFileKeepsWhatWasComplete)
