@@ -218,7 +218,7 @@ const CommandEntry kCommands[] = {
     {"MacroPlayRecording", 0, nullptr},
     // View
     {"ViewRefresh", 0, nullptr},
-    {"ViewProperties", 0, nullptr},
+    {"ViewProperties", Checkable, nullptr},
     {"ViewFavoriteProperties", 0, nullptr},
     {"ViewFullScreen", Checkable, nullptr},
     {"ViewToggleDocks", 0, nullptr},

@@ -23,6 +23,7 @@ class AtriumStatusBar;
 class AtriumWindowScriptClass;
 class BuildLog;
 class DiagnosticParser;
+class ESClass;
 class ESContext;
 class ESObject;
 class ESValue;
@@ -554,4 +555,33 @@ protected:
     // The editor shown by the focused window group, else the last one opened.
     CodeEdit *currentEditor() const;
     QString defaultOpenDirectory() const;
+
+    // ---- Project explorer: reached by its object name, its slots called by name
+    // (AtriumWindowProjectExplorer.cpp); the script objects of windows above the shell.
+public:
+    static constexpr const char *projectExplorerObjectName = "$ide_project_explorer";
+    // The project explorer, null when the program made none.
+    QWidget *projectExplorer() const;
+    // A named script object that registerScriptObjects installs into every context while its
+    // owner lives; a null class keeps the name with no object.
+    void registerScriptObject(const QString &name, ESClass *scriptClass, QObject *owner);
+    // The class under the name; null when none was registered or its owner is gone.
+    ESClass *scriptObject(const QString &name) const;
+    QStringList scriptObjectNames() const { return m_scriptObjects.keys(); }
+
+signals:
+    void fileSaved(const Path &path);
+
+private:
+    // Connections to the explorer made with the commands: saved files, its messages.
+    void connectProjectExplorer();
+    // Calls a slot of the explorer by name with one text; false without an explorer or slot.
+    bool invokeProjectExplorer(const char *slot, const QString &text);
+    void installScriptObjects(ESContext *context);
+
+    struct ScriptObjectEntry {
+        ESClass *scriptClass = nullptr;
+        QPointer<QObject> owner;
+    };
+    QMap<QString, ScriptObjectEntry> m_scriptObjects;
 };

@@ -143,7 +143,7 @@ void AtriumWindow::focusURL(const QString &text)
         if (QFileInfo(path).isRelative())
             path = installationDirectory() + QLatin1Char('/') + path;
         openSolution(path);
-        if (QWidget *explorer = dockWindowNamed(QStringLiteral("ProjectWindow")))
+        if (QWidget *explorer = projectExplorer())
             showWindow(explorer);
     } else if (scheme == QLatin1String("external-redirect")) {
         QString key = text.mid(20);
@@ -181,7 +181,7 @@ void AtriumWindow::focusURL(const QString &text)
         if (QFileInfo(path).isRelative())
             path = installationDirectory() + QLatin1Char('/') + path;
         openSolution(path);
-        if (QWidget *explorer = dockWindowNamed(QStringLiteral("ProjectWindow")))
+        if (QWidget *explorer = projectExplorer())
             showWindow(explorer);
         if (!loadedSolutionPath().isEmpty())
             showMessage(QStringLiteral("Solution \"") + QFileInfo(path).fileName() + QStringLiteral("\" opened"));

@@ -179,8 +179,12 @@ void AtriumWindow::closeSolution()
     for (CodeEdit *editor : codeEditors())
         if (!closeEditor(editor))
             return;
-    if (ProjectSystem *system = projectSystem(); system && system->hasSolution())
+    if (ProjectSystem *system = projectSystem(); system && system->hasSolution()) {
+        // The explorer lets go of the rows while their nodes still exist.
+        if (QWidget *explorer = projectExplorer())
+            QMetaObject::invokeMethod(explorer, "clearTree", Qt::DirectConnection);
         system->closeSolution();
+    }
     m_loadedSolutionPath.clear();
     setPerspective(QStringLiteral("Welcome"));
 }

@@ -339,14 +339,28 @@ bool AtriumWindow::loadSolution(const QString &path)
     }
     const bool wasEnabled = m_displayEnabled;
     m_displayEnabled = false;
-    try {
-        system->prepareSolution(file, nullptr, nullptr, nullptr);
-    } catch (const HException &e) {
+    // The project explorer loads and shows the solution and reports a failure itself; without
+    // one the project system is asked directly.
+    bool loaded = false;
+    QString failure;
+    if (QWidget *explorer = projectExplorer()) {
+        QMetaObject::invokeMethod(explorer, "loadSolution", Qt::DirectConnection, Q_RETURN_ARG(bool, loaded),
+                                  Q_ARG(QString, file));
+        if (!loaded)
+            failure = QStringLiteral("Cannot open the solution %1").arg(file);
+    } else {
+        try {
+            system->prepareSolution(file, nullptr, nullptr, nullptr);
+            loaded = true;
+        } catch (const HException &e) {
+            failure = QStringLiteral("Cannot open the solution %1: %2").arg(file, e.text());
+            emit message(failure);
+        }
+    }
+    if (!loaded) {
         m_displayEnabled = wasEnabled;
         m_loadedSolutionPath.clear();
-        const QString text = QStringLiteral("Cannot open the solution %1: %2").arg(file, e.text());
-        emit message(text);
-        trace("solution not loaded", text);
+        trace("solution not loaded", failure);
         setState(0);
         return false;
     }

@@ -291,6 +291,7 @@ void AtriumWindow::createActions()
     buildRibbonAndMenus();
     addOutputPanes();
     connectCommands();
+    connectProjectExplorer();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
@@ -409,6 +410,7 @@ void AtriumWindow::setPerspective(const QString &name)
     saveSplitterSizes(this, previous);
     restoreWorkspaceLayout(this, name);
     m_displayEnabled = true;
+    invokeProjectExplorer("setPerspective", name);
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }

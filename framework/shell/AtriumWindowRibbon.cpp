@@ -112,7 +112,7 @@ void AtriumWindow::buildRibbonAndMenus()
     const struct {
         const char *dropdown;
         const char *window;
-    } focusers[] = {{"AtriumWindowDropdown", "ProjectExplorer"},
+    } focusers[] = {{"AtriumWindowDropdown", "ProjectExplorerWindow"},
                     {"DebugDropdown", "BreakpointsWindow"},
                     {"WindowListDropdown", "WindowsWindow"}};
     for (const auto &focuser : focusers) {

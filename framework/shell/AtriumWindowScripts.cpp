@@ -39,6 +39,7 @@ void AtriumWindow::registerScriptObjects(ESContext *context)
     classes.tySysClass().install(context);
     classes.binaryFileClass().install(context);
     classes.buildClass().install(context);
+    installScriptObjects(context);
 }
 
 ESObject *AtriumWindow::defineScriptClass(ESContext *context)

@@ -1,6 +1,8 @@
 #include "widgets/PropertyListView.h"
 
+#include "project/ProjectElement.h"
 #include "project/ProjectPropertyValue.h"
+#include "project/ProjectSystem.h"
 #include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
 #include "widgets/AtriumListViewItem.h"
@@ -133,19 +135,50 @@ bool PropertyListView::matchesFilter(const PropertyValue *value, const QString &
     return true;
 }
 
+bool PropertyListView::isSetSomewhere(const PropertyValue *value)
+{
+    const auto *project = dynamic_cast<const ProjectPropertyValue *>(value);
+    if (!project || !projectSystem)
+        return true;
+    PropertyValueSourceList trace;
+    projectSystem->propertyValue(project->element(), project->propertyClass(), project->configuration(), &trace);
+    for (const PropertyValueSource &source : std::as_const(trace))
+        if (source.element)
+            return true;
+    return false;
+}
+
 void PropertyListView::populate(const QList<PropertyValue *> &values, const QString &filter)
+{
+    populate(values, QString(), filter, false, QString(), false);
+}
+
+void PropertyListView::populate(const QList<PropertyValue *> &values, const QString &page, const QString &filter,
+                                bool noFavorites, const QString &group, bool modifiedOnly)
 {
     updateAdornments(nullptr);
     clear();
     m_itemsByClass.clear();
+    const bool favoured = !noFavorites && favoritesEnabled();
+    const QStringList favourites = favoured ? favorites() : QStringList();
     for (PropertyValue *value : values) {
+        const PropertyClass *propertyClass = value ? value->propertyClass() : nullptr;
+        if (!propertyClass)
+            continue;
+        if (!page.isEmpty() && propertyClass->page() != page)
+            continue;
+        if (!group.isEmpty() && propertyClass->group() != group)
+            continue;
         if (!matchesFilter(value, filter))
             continue;
-        const PropertyClass *propertyClass = value->propertyClass();
-        const QString group =
+        if (modifiedOnly && !isSetSomewhere(value))
+            continue;
+        QString heading =
             propertyClass->group().isEmpty() ? QStringLiteral("(Miscellaneous)") : propertyClass->group();
-        AtriumListViewItem *heading = findOrCreatePropertyGroup(this, group);
-        auto *row = new PropertyListViewItem(heading, lastChildItem(heading), value, m_showModified);
+        if (favoured && favourites.contains(propertyClass->name()))
+            heading = QStringLiteral("(Favorites)");
+        AtriumListViewItem *headingRow = findOrCreatePropertyGroup(this, heading);
+        auto *row = new PropertyListViewItem(headingRow, lastChildItem(headingRow), value, m_showModified);
         row->setSortGroup(propertyClass->order());
         m_itemsByClass.insert(propertyClass, row);
     }

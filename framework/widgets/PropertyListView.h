@@ -33,6 +33,10 @@ public:
     // Clears the view and fills it with the values that match every blank-separated word of
     // the filter (in the class's search text or the value text), each under its group.
     void populate(const QList<PropertyValue *> &values, const QString &filter = QString());
+    // The same, also keeping only the values of a page and of a group (each when not empty)
+    // and, with modifiedOnly, only project values that are set somewhere on their way up.
+    void populate(const QList<PropertyValue *> &values, const QString &page, const QString &filter,
+                  bool noFavorites, const QString &group, bool modifiedOnly);
     PropertyListViewItem *itemForClass(const PropertyClass *propertyClass) const
     {
         return m_itemsByClass.value(propertyClass);
@@ -45,6 +49,8 @@ public:
     virtual void propertyChanged(PropertyValue *value);
 
     static bool matchesFilter(const PropertyValue *value, const QString &filter);
+    // False only for a project value that no node along its inheritance sets.
+    static bool isSetSomewhere(const PropertyValue *value);
 
 signals:
     void selectionChangedTo(Q3ListViewItem *item);

@@ -195,6 +195,7 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
         PropertyClassList::global()->setGlobalMacro(name, value);
     window->adoptOutputLogs(std::move(buildLog), std::move(targetLog));
     window->createBuilders(window->buildLog());
+    createProjectExplorer(*window);
     DockWindowTable docks;
     docks.create(window.get(), createDockWindow);
     services.createWindowServices(*window, settings, progressText);

@@ -7,6 +7,7 @@
 #include "projectui/CMakeListsDialog.h"
 #include "projectui/DTSEditDialog.h"
 #include "projectui/NewProjectDialog.h"
+#include "projectui/PropertyListDialog.h"
 #include "properties/AtriumInstallations.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
@@ -17,6 +18,7 @@
 #include "properties/EnvironmentPropertyValue.h"
 #include "widgets/AtriumChooserDialog.h"
 #include "widgets/AtriumLineEdit.h"
+#include "widgets/AtriumListView.h"
 #include "widgets/DebugSearchPathDialog.h"
 #include "widgets/FileSelectorComboBox.h"
 #include "widgets/PropertyListViewItem.h"
@@ -25,6 +27,7 @@
 #include "widgets/MacroDialog.h"
 #include "widgets/PropertyEditor.h"
 #include "widgets/PropertyListView.h"
+#include "zezar/FilterControlProperty.h"
 
 #include <QApplication>
 #include <QDir>
@@ -233,6 +236,46 @@ void projectDialogs()
     save(QStringLiteral("CMakeListsDialog"), &cmake, QSize(700, 560));
 }
 
+// The options of a small executable project with its "Linker" group chosen.
+void projectPropertiesDialog()
+{
+    QTemporaryDir folder;
+    const QString solutionFile = folder.filePath(QStringLiteral("Blinky.qoProject"));
+    QFile file(solutionFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "dialog_gallery: cannot write %s\n", qPrintable(solutionFile));
+        ++g_failures;
+        return;
+    }
+    file.write("<!DOCTYPE Meridix_Project_File>\n<solution Name=\"Blinky\">\n"
+               "  <configuration Name=\"Debug\"/>\n  <configuration Name=\"Release\"/>\n"
+               "  <project Name=\"Blinky\">\n"
+               "    <configuration Name=\"Common\" project_type=\"Executable\" linker_output_format=\"hex\"/>\n"
+               "    <folder Name=\"Source Files\"><file file_name=\"main.c\"/></folder>\n"
+               "  </project>\n</solution>\n");
+    file.close();
+    PropertyClassList classes;
+    PropertyClassList::setGlobal(&classes);
+    {
+        GalleryProjectSystem system(folder.filePath(QStringLiteral("*.xml")));
+        projectSystem = &system;
+        system.prepareSolution(solutionFile, nullptr, nullptr, nullptr);
+        ProjectElement *project = system.findProject(system.solution(), QStringLiteral("Blinky"));
+        {
+            PropertyListDialog dialog(nullptr, project, QStringLiteral("Debug"), isFilterControlProperty);
+            for (Q3ListViewItem *page = dialog.groupTree()->firstChild(); page; page = page->nextSibling())
+                for (Q3ListViewItem *group = page->firstChild(); group; group = group->nextSibling())
+                    if (group->text(0) == QLatin1String("Linker"))
+                        dialog.groupTree()->setSelected(group, true);
+            // Editors replaced outside an event loop linger until their deferred deletion.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            save(QStringLiteral("PropertyListDialog"), &dialog, QSize(800, 600));
+        }
+        projectSystem = nullptr;
+    }
+    PropertyClassList::setGlobal(nullptr);
+}
+
 // The launcher's chooser over the running program and two stand-in installations of it.
 void launcherChooser()
 {
@@ -277,6 +320,7 @@ int main(int argc, char **argv)
     propertyGridAndEditors();
     settingsDialogs();
     projectDialogs();
+    projectPropertiesDialog();
     launcherChooser();
     memoryMapPicture();
     std::printf("dialog_gallery: pictures written to %s\n", qPrintable(QDir(g_folder).absolutePath()));

@@ -1,8 +1,11 @@
 // The product's main window as the start builds it: file types, editor languages, tool lists,
 // file chooser, histories, source index, and files and solutions opened by a later start.
+#include "DockWindowFactory.h"
 #include "SampleProject.h"
 
 #include "base/ProductIdentity.h"
+#include "build/AtriumBuilderPool.h"
+#include "build/AtriumIdler.h"
 #include "build/BuildLog.h"
 #include "build/FileType.h"
 #include "editor/ClangInterface.h"
@@ -11,6 +14,9 @@
 #include "editor/CodeEditParser.h"
 #include "navigation/HistoryManager.h"
 #include "project/ProjectSystem.h"
+#include "projectui/ProjectItem.h"
+#include "projectui/ProjectWindow.h"
+#include "projectui/ProjectWindowScriptClass.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
@@ -24,6 +30,7 @@
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
 #include "testsupport/QStringPrinter.h"
+#include "widgets/AtriumListView.h"
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/FileDialog.h"
 #include "zezar/ZEZARMeridixWindow.h"
@@ -422,4 +429,29 @@ TEST_F(ProductWindowTest, SolutionThatDoesNotLoadIsReported)
     EXPECT_TRUE(main.projectHistory()->isEmpty());
     const QString title = main.windowTitle();
     EXPECT_EQ(title, QString::fromUtf8(productTitle()) + QStringLiteral(" V") + QString::fromUtf8(productVersion()));
+}
+
+TEST_F(ProductWindowTest, TheProjectExplorerShowsTheSolutionAndMarksBuiltProjects)
+{
+    const QString solution = writeSolution();
+    ZEZARMeridixWindow &main = start();
+    main.adoptOutputLogs(std::make_unique<BuildLog>(nullptr, "#Build_Log"),
+                         std::make_unique<BuildLog>(nullptr, "#Target_Log"));
+    main.createBuilders(main.buildLog());
+    ProjectWindow *explorer = createProjectExplorer(main);
+    ASSERT_EQ(main.projectExplorer(), explorer);
+    EXPECT_EQ(main.scriptObject(QStringLiteral("Project")), explorer->scriptClass());
+
+    main.handleMessage(solution);
+    EXPECT_EQ(main.loadedSolutionPath(), solution);
+    ASSERT_NE(explorer->listView()->firstChild(), nullptr);
+    EXPECT_EQ(explorer->listView()->firstChild()->text(0), QStringLiteral("Solution 'Hello'"));
+    ProjectElement *project = explorer->activeProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->name(), QStringLiteral("Hello"));
+
+    main.builderPool()->idler()->endTask(project, main.buildConfiguration());
+    EXPECT_TRUE(explorer->activeProjectItem()->hasBuildMark());
+    explorer->resetBuildMarks();
+    EXPECT_FALSE(explorer->activeProjectItem()->hasBuildMark());
 }
