@@ -40,6 +40,7 @@ class ProjectElement;
 class ProjectSystem;
 class QLabel;
 class QMenu;
+class QSignalMapper;
 class QTimer;
 class QUrl;
 class SessionOpenFile;
@@ -527,6 +528,20 @@ private:
     QStringList m_browserForward;
     QString m_highlightedLink;
 
+    // ---- Source control: the operation commands' mapper (AtriumWindowSourceControl.cpp)
+public:
+    // Maps each source-control operation command to its code; made by createActions.
+    QSignalMapper *sourceControlMapper() const { return m_sourceControlMapper; }
+
+public slots:
+    // Hands the operation to the project explorer's runSourceControlOperation(int); without
+    // one the status bar says that source control is not connected.
+    virtual void runSourceControlOperation(int operation);
+
+private:
+    void connectSourceControlOperations();
+
+    QSignalMapper *m_sourceControlMapper = nullptr;
     // ---- File commands (AtriumWindowFileCommands.cpp)
 public:
     // An editor without a file on disk, titled by the format with "%1" the next untitled number.

@@ -292,6 +292,7 @@ void AtriumWindow::createActions()
     addOutputPanes();
     connectCommands();
     connectProjectExplorer();
+    connectSourceControlOperations();
 }
 
 void AtriumWindow::buildToolsAndToolbars()

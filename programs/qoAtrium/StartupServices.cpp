@@ -15,12 +15,15 @@
 #include "properties/PropertyValue.h"
 #include "properties/SourceControlProvider.h"
 #include "scc/SourceCodeControlSystem.h"
+#include "scc/SourceControl.h"
 #include "script/AtriumScriptSystem.h"
 #include "script/MainWindowScriptHost.h"
+#include "shell/Actions.h"
 #include "shell/AtriumWindow.h"
 #include "shell/GUIBuilder.h"
 #include "shell/HUD.h"
 #include "shell/MeridixArgParse.h"
+#include "widgets/qt3/Q3Action.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -90,7 +93,18 @@ void StartupServices::createWindowServices(AtriumWindow &window, EnvironmentSett
     trace("script system: %s", QStringLiteral("ready"));
 
     progress(QStringLiteral("Loading Source Control Providers..."));
-    trace("source-control providers: %s", QString::number(m_sourceControl ? m_sourceControl->providers().size() : 0));
+    int loaded = 0;
+    if (m_sourceControl) {
+        m_sourceControl->loadProviders();
+        for (const SourceControlProvider &entry : m_sourceControl->providers())
+            loaded += SourceCodeControlSystem::provider(entry) ? 1 : 0;
+        // The window's child, so it goes before the system it reports for.
+        m_sourceControlService = new SourceControl(m_sourceControl.get(), &window);
+        if (Q3Action *showLog = Actions::findAction(QStringLiteral("SourceControlShowLog")))
+            QObject::connect(showLog, &Q3Action::activated, m_sourceControlService, &SourceControl::showLog);
+    }
+    trace("source-control providers: %s", QString::number(loaded) + QLatin1Char('/')
+                                              + QString::number(m_sourceControl ? m_sourceControl->providers().size() : 0));
 
     // Before the menus are built, so that the definition's menus find the dialogs' commands.
     if (GUIBuilder *builder = GUIBuilder::instance())

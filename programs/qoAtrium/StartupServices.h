@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@ class MainWindowScriptHost;
 class MeridixArgParse;
 class PackageSystem;
 class SourceCodeControlSystem;
+class SourceControl;
 
 // The program-wide services that the IDE's start brings up around its main window: the
 // language index, source control, head-up windows, help, scripts, auto-recovery and packages.
@@ -44,6 +46,7 @@ public:
 private:
     std::unique_ptr<SourceCodeControlSystem> m_sourceControl;
     std::unique_ptr<MainWindowScriptHost> m_scriptHost;
+    QPointer<SourceControl> m_sourceControlService;
     HelpSystem *m_help = nullptr;
     AtriumScriptSystem *m_scripts = nullptr;
     PackageSystem *m_packages = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "properties/UserDirectories.h"
