@@ -13,6 +13,20 @@
 
 namespace {
 
+// The cached breakpoint state of a line: the valid bit, the state and the trace bit.
+constexpr quint32 kBreakpointCacheBits = (1u << 7) | (7u << 8) | (1u << 15);
+
+// A line's flag word rides on its text block, so it follows the line through edits.
+class LineFlagsData : public QTextBlockUserData
+{
+public:
+    explicit LineFlagsData(quint32 flags)
+        : flags(flags)
+    {
+    }
+    quint32 flags;
+};
+
 // The locked state keeps its place until a forced change.
 constexpr int kLockedState = 3;
 
@@ -148,4 +162,34 @@ bool CodeEdit::save()
     document()->setModified(false);
     m_fileBacked = true;
     return true;
+}
+
+// ---- Debugging
+
+quint32 CodeEdit::lineFlags(int line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return 0;
+    const auto *data = static_cast<const LineFlagsData *>(block.userData());
+    return data ? data->flags : 0;
+}
+
+void CodeEdit::setLineFlags(int line, quint32 flags)
+{
+    QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    if (auto *data = static_cast<LineFlagsData *>(block.userData()))
+        data->flags = flags;
+    else
+        block.setUserData(new LineFlagsData(flags));
+}
+
+void CodeEdit::clearLineMarks()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (auto *data = static_cast<LineFlagsData *>(block.userData()))
+            data->flags &= ~kBreakpointCacheBits;
+    viewport()->update();
 }

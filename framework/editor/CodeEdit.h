@@ -55,6 +55,25 @@ public:
     void updateFontMetrics();
     const CodeEditFontMetrics &fontMetrics() const { return m_fontMetrics; }
 
+    // ---- Debugging: line flag words, the name the debug information gives the file, the
+    // project being debugged when the editor got it, and the view kind.
+    // The flag word of a line (from 0), 0 out of range; it moves with the line as text changes.
+    quint32 lineFlags(int line) const;
+    // Out of range does nothing.
+    void setLineFlags(int line, quint32 flags);
+    // Drops the breakpoint states cached in the line flags and repaints.
+    void clearLineMarks();
+    void setDebugPath(const Path &path) { m_debugPath = path; }
+    bool hasDebugPath() const { return !m_debugPath.isEmpty(); }
+    // The debug path, else the file name.
+    Path debugPath() const { return hasDebugPath() ? m_debugPath : m_fileName; }
+    QString debugProjectName() const { return m_debugProjectName; }
+    void setDebugProjectName(const QString &name) { m_debugProjectName = name; }
+    // 0 for an ordinary source editor.
+    int isSpecialView() const { return m_viewKind; }
+    void setSpecialView(int kind) { m_viewKind = kind; }
+    bool isSpecialViewOf(int kind) const { return m_viewKind == kind; }
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -68,4 +87,7 @@ private:
     CodeEditParser *m_parser = nullptr;
     CodeSyntaxChecker *m_checker = nullptr;
     CodeEditFontMetrics m_fontMetrics;
+    Path m_debugPath;
+    QString m_debugProjectName;
+    int m_viewKind = 0;
 };

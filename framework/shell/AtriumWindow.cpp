@@ -3,7 +3,9 @@
 #include "editor/CodeEdit.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
+#include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
+#include "properties/SimplePropertyValue.h"
 #include "shell/SessionOpenFile.h"
 #include "shell/WindowGroup.h"
 #include "widgets/TextIconLabel.h"
@@ -26,6 +28,7 @@ AtriumWindow::AtriumWindow(QWidget *parent)
     g_mainWindow = this;
     setAtriumWindow(this);
     registerBuildLogHooks();
+    createSourceSearchOption();
 }
 
 AtriumWindow::~AtriumWindow()

@@ -16,6 +16,10 @@ class Bookmark;
 class OutputWindow;
 class AtriumBuilderPool;
 class AtriumComboBox;
+class AtriumDockWindow;
+class PropertyClass;
+class PropertyValue;
+class SimplePropertyValue;
 class AtriumComboBoxQt4;
 class AtriumPopupMenu;
 class AtriumSplitter;
@@ -599,4 +603,28 @@ private:
         QPointer<QObject> owner;
     };
     QMap<QString, ScriptObjectEntry> m_scriptObjects;
+
+    // ---- Debugger views: leaving debug mode, and the connections and commands of the debugger
+    // views, reached by their names (AtriumWindowDebugViews.cpp).
+public:
+    // The do-not-ask option of the source search's "Ignore searches" question; false at start.
+    PropertyValue *sourceSearchOption() const;
+    bool useMatchingRootDirectories() const { return m_useMatchingRoots; }
+    void setUseMatchingRootDirectories(bool on) { m_useMatchingRoots = on; }
+    // The dock window of a table row's name ("BreakpointsWindow"), null when there is none.
+    AtriumDockWindow *dockWindowNamed(const QString &name) const;
+
+public slots:
+    // A breakpoint changed: every code editor drops the marks it cached.
+    void sourceBreakpointStateChanged(const Path &file, int line);
+
+private:
+    void createSourceSearchOption();
+    void connectDebugViews();
+    // The editors' debug names, the disassembly breakpoints and the source lookup, at the end of debugging.
+    void resetDebugSessionState();
+
+    std::unique_ptr<PropertyClass> m_sourceSearchOptionClass;
+    std::unique_ptr<SimplePropertyValue> m_sourceSearchOption;
+    bool m_useMatchingRoots = true;
 };

@@ -293,6 +293,7 @@ void AtriumWindow::createActions()
     connectCommands();
     connectProjectExplorer();
     connectSourceControlOperations();
+    connectDebugViews();
 }
 
 void AtriumWindow::buildToolsAndToolbars()

@@ -3,6 +3,7 @@
 #include "shell/AtriumWindow.h"
 #include "shell/ShellSettings.h"
 
+#include "editor/InvokeSlotByName.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
@@ -154,7 +155,10 @@ void AtriumWindow::leaveDebugMode()
     setPerspective(QStringLiteral("Standard"));
     if (AtriumAction *autoStep = command("Debug.AutoStep"))
         autoStep->setOn(false);
+    resetDebugSessionState();
     focusPrimaryEditorArea();
+    if (AtriumDockWindow *disassembly = dockWindowNamed(QStringLiteral("DisassemblyWindow")))
+        invokeSlotByName(disassembly, QStringLiteral("1clearDebugContent()"));
 }
 
 void AtriumWindow::focusFollowingProxies(QWidget *widget)

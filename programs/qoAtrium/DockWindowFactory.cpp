@@ -1,6 +1,12 @@
 #include "DockWindowFactory.h"
 
 #include "build/AtriumBuilderPool.h"
+#include "debug/AutosDockWindow.h"
+#include "debug/BreakpointWindow.h"
+#include "debug/CallsWindow.h"
+#include "debug/DisassemblyWindow.h"
+#include "debug/ThreadsWindow.h"
+#include "debug/WatchWindow.h"
 #include "help/WebDashboard.h"
 #include "projectui/ProjectWindow.h"
 #include "projectui/ProjectWindowScriptClass.h"
@@ -8,15 +14,30 @@
 #include "shell/DockWindowTable.h"
 #include "widgets/EmbeddedImages.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 
 AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow)
 {
     const QString className = QString::fromLatin1(row.className);
+    const QString caption = QString::fromLatin1(row.caption);
+    const QString name = QString::fromLatin1(row.name);
+    const QIcon icon = embeddedIcon(EmbeddedImage::Window);
+    if (className == QLatin1String("BreakpointWindow"))
+        return new BreakpointWindow(caption, icon, name, mainWindow, row.objectName);
+    if (className == QLatin1String("CallsWindow"))
+        return new CallsWindow(caption, icon, name, mainWindow, row.objectName);
+    if (className == QLatin1String("AutosWindow"))
+        return new AutosDockWindow(caption, icon, name, mainWindow, row.objectName);
+    if (className == QLatin1String("WatchWindow"))
+        return new WatchWindow(caption, icon, name, mainWindow, row.objectName);
+    if (className == QLatin1String("DisassemblyWindow"))
+        return new DisassemblyWindow(caption, icon, name, mainWindow, row.objectName);
+    if (className == QLatin1String("ThreadsWindow"))
+        return new ThreadsWindow(caption, icon, name, mainWindow, row.objectName);
     if (className == QLatin1String("WebDashboard"))
-        return new WebDashboard(QString::fromLatin1(row.caption), embeddedIcon(EmbeddedImage::Window),
-                                QString::fromLatin1(row.name), mainWindow, row.objectName);
+        return new WebDashboard(caption, icon, name, mainWindow, row.objectName);
     return nullptr;
 }
 
