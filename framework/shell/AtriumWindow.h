@@ -520,7 +520,6 @@ private:
     QWidget *helpBrowserWindow() const;
     QWidget *helpBrowserView() const;
     QWidget *helpContentsWindow() const;
-    QWidget *dockWindowNamed(const QString &name) const;
     // "HelpNextTopic" and "HelpPrevTopic" step the help contents window.
     void connectHelpTopicCommands();
     void showPageInside(const QString &text, const QUrl &url, bool generated);

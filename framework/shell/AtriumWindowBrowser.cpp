@@ -54,14 +54,6 @@ QString pageText(const QString &title, const QString &body)
 
 } // namespace
 
-QWidget *AtriumWindow::dockWindowNamed(const QString &name) const
-{
-    for (AtriumDockWindow *window : findChildren<AtriumDockWindow *>())
-        if (window->name() == name)
-            return window;
-    return nullptr;
-}
-
 QWidget *AtriumWindow::helpBrowserWindow() const
 {
     return dockWindowNamed(QStringLiteral("HelpBrowser"));
