@@ -154,7 +154,8 @@ public:
     int state() const { return m_state; }
     virtual void setState(int state);
     bool displayEnabled() const { return m_displayEnabled; }
-    void setDisplayEnabled(bool enabled) { m_displayEnabled = enabled; }
+    // Freezes or thaws the screen, the GUI updates and the file and browser histories.
+    void setDisplayEnabled(bool enabled);
     QString variantCaption() const { return m_variantCaption; }
     void setVariantCaption(const QString &caption) { m_variantCaption = caption; }
     bool restartRequested() const { return m_restartRequested; }

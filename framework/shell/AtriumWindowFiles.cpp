@@ -338,7 +338,7 @@ bool AtriumWindow::loadSolution(const QString &path)
         return false;
     }
     const bool wasEnabled = m_displayEnabled;
-    m_displayEnabled = false;
+    setDisplayEnabled(false);
     // The project explorer loads and shows the solution and reports a failure itself; without
     // one the project system is asked directly.
     bool loaded = false;
@@ -358,13 +358,13 @@ bool AtriumWindow::loadSolution(const QString &path)
         }
     }
     if (!loaded) {
-        m_displayEnabled = wasEnabled;
+        setDisplayEnabled(wasEnabled);
         m_loadedSolutionPath.clear();
         trace("solution not loaded", failure);
         setState(0);
         return false;
     }
-    m_displayEnabled = wasEnabled;
+    setDisplayEnabled(wasEnabled);
     m_loadedSolutionPath = file;
     if (HistoryManager *projects = historyStore(ProjectHistoryStore)) {
         Bookmark entry(file, -1, -1, QFileInfo(file).completeBaseName(), kProjectHistoryKind);

@@ -51,3 +51,17 @@ HistoryManager *AtriumWindow::historyStore(int index) const
         return nullptr;
     return m_parts->histories[size_t(index)];
 }
+
+void AtriumWindow::setDisplayEnabled(bool enabled)
+{
+    if (enabled == m_displayEnabled)
+        return;
+    m_displayEnabled = enabled;
+    setUpdatesEnabled(enabled);
+    // Files opened and pages visited while the display is frozen stay out of the histories.
+    for (HistoryStoreIndex index : {FileHistoryStore, BrowserHistoryStore})
+        if (HistoryManager *store = historyStore(index))
+            store->setRecording(enabled);
+    if (enabled)
+        updateGUI();
+}

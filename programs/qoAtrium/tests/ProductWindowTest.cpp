@@ -380,6 +380,28 @@ TEST_F(ProductWindowTest, HandedOverFileOpensOnceAndEachOpeningIsRecorded)
     EXPECT_EQ(main.codeEditors().size(), 2);
 }
 
+TEST_F(ProductWindowTest, FilesOpenedWhileTheDisplayIsFrozenStayOutOfTheHistory)
+{
+    ZEZARMeridixWindow &main = start();
+    main.setDisplayEnabled(true);
+    ASSERT_TRUE(writeText(file("frozen.c"), "int x;\n"));
+    ASSERT_TRUE(writeText(file("thawed.c"), "int y;\n"));
+    HistoryManager *files = main.historyStore(AtriumWindow::FileHistoryStore);
+    HistoryManager *pages = main.historyStore(AtriumWindow::BrowserHistoryStore);
+    main.setDisplayEnabled(false);
+    EXPECT_FALSE(main.updatesEnabled());
+    EXPECT_FALSE(pages->isRecording());
+    main.handleMessage(file("frozen.c"));
+    EXPECT_TRUE(files->isEmpty());
+    main.setDisplayEnabled(true);
+    EXPECT_TRUE(main.updatesEnabled());
+    EXPECT_TRUE(pages->isRecording());
+    main.handleMessage(file("thawed.c"));
+    ASSERT_EQ(files->entries().size(), 1);
+    EXPECT_EQ(Path(files->entries().first().path()), Path(file("thawed.c")));
+    EXPECT_NE(main.findEditor(Path(file("frozen.c"))), nullptr);
+}
+
 TEST_F(ProductWindowTest, FilesThatDoNotOpenLeaveNoEditor)
 {
     ZEZARMeridixWindow &main = start();
