@@ -139,6 +139,8 @@ void AtriumWindow::constructWindow()
     noEditors->setMenuText(QStringLiteral("(No Open Editors)"));
     noEditors->setEnabled(false);
     noEditors->setVisible(false);
+    m_browserUrl.clear();
+    updateBrowserNavigationActions();
     registerFileTypes();
     registerLanguages();
     createInternalTools();
@@ -210,10 +212,14 @@ void AtriumWindow::constructWindow()
     enableCommand("MacroPlayRecording", true);
     for (const char *name : {"MacroPauseRecording", "MacroStopRecording", "MacroCancelRecording"})
         enableCommand(name, false);
+    settingChanged(QStringLiteral("Environment/Browser/Text Size"));
+    updateBrowserNavigationActions();
     if (const PropertyValue *depth = setting("Text Editor/Backup File Depth"))
         CodeEdit::setBackupDepth(depth->intValue());
     // The start-up makes the output window after the main window, so this is normally none.
     m_locateTarget = outputWindow();
+    connect(this, &AtriumWindow::installedPackagesChanged, this, &AtriumWindow::refreshPackageDocs);
+    connectHelpTopicCommands();
     createSourceIndex();
     tickStatus();
 }
@@ -421,6 +427,8 @@ void AtriumWindow::setPerspective(const QString &name)
 void AtriumWindow::settingChanged(const QString &key)
 {
     applyStatusBarSettings(key);
+    if (key == QLatin1String("Environment/Browser/Text Size"))
+        applyBrowserTextSize();
 }
 
 void AtriumWindow::applyStatusBarSettings(const QString &key)
