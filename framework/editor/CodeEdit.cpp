@@ -130,6 +130,26 @@ Bookmark CodeEdit::currentLocation() const
                     QString(), 0);
 }
 
+namespace {
+int g_backupDepth = 0;
+}
+
+Bookmark CodeEdit::currentPositionBookmark() const
+{
+    const QTextBlock block = textCursor().block();
+    return Bookmark(m_fileName.toString(), block.blockNumber() + 1, -1, block.text().trimmed(), 0);
+}
+
+void CodeEdit::setBackupDepth(int depth)
+{
+    g_backupDepth = depth < 0 ? 0 : depth;
+}
+
+int CodeEdit::backupDepth()
+{
+    return g_backupDepth;
+}
+
 int CodeEdit::lineCount() const
 {
     return document()->blockCount();

@@ -50,6 +50,12 @@ public:
     // The file, the caret line (from 1) and that line's text.
     Bookmark currentLocation() const;
 
+    // Waypoints and backups: the caret line as a bookmark (file, line from 1, no column, the
+    // line's trimmed text as title), and the number of backup files every editor keeps.
+    virtual Bookmark currentPositionBookmark() const;
+    static void setBackupDepth(int depth);
+    static int backupDepth();
+
     // The font variants and measures drawing relies on; made again from the widget font when the
     // editor is made and when its font or the font settings change.
     void updateFontMetrics();

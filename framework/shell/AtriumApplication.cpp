@@ -3,6 +3,7 @@
 #include "base/Directories.h"
 #include "base/ProductIdentity.h"
 #include "shell/AtriumWindow.h"
+#include "shell/DeferredAction.h"
 #include "shell/DeferredFocusEvent.h"
 #include "shell/SingleInstanceChannel.h"
 
@@ -116,7 +117,9 @@ bool AtriumApplication::notify(QObject *receiver, QEvent *event)
     }
     if (type == DeferredFocusEvent::eventType && !QCoreApplication::closingDown()) {
         // The application's own deferred events end here, whatever they carry.
-        if (auto *deferred = dynamic_cast<DeferredFocusEvent *>(event))
+        if (auto *action = dynamic_cast<DeferredAction *>(event))
+            action->activate();
+        else if (auto *deferred = dynamic_cast<DeferredFocusEvent *>(event))
             if (QWidget *widget = deferred->widget())
                 widget->setFocus(Qt::OtherFocusReason);
         return true;

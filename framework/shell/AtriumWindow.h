@@ -48,6 +48,7 @@ class QLabel;
 class QMenu;
 class QSignalMapper;
 class QTimer;
+class QUrl;
 class SessionOpenFile;
 class TextIconLabel;
 class WindowGroup;
@@ -486,6 +487,63 @@ private:
     QPointer<BuildLog> m_targetLog;
     // Pages shown for others, who keep them: handed back before the window's children go.
     QList<QPointer<QWidget>> m_borrowedPages;
+    // ---- Help, the in-IDE browser and the start page (AtriumWindowBrowser.cpp); the help views
+    // are found by their names ("HelpBrowser", "$ide_help_window", "Dashboard").
+public:
+    QString currentBrowserUrl() const { return m_browserUrl; }
+    // Newest first, and newest last.
+    const QStringList &browserBackList() const { return m_browserBack; }
+    const QStringList &browserForwardList() const { return m_browserForward; }
+    QString highlightedLink() const { return m_highlightedLink; }
+
+public slots:
+    // Routes a link by its scheme, host and suffix: help pages to the help browser, web
+    // addresses outside, solutions and files into the IDE.
+    virtual void focusURL(const QString &url);
+    void browseHome();
+    void browseBack();
+    void browseForward();
+    void browseRefresh();
+    void updateBrowserNavigationActions();
+    void webClearHistory();
+    void viewWebBrowser();
+    // The highlighted link (relative ones against the current page's folder), else the page.
+    void browseOpenExternal();
+    void viewPackages();
+    void showDashboard();
+    void helpSyncContents();
+    void helpReload();
+    void refreshPackageDocs();
+    void setWebBrowserTextSize(int size);
+    void browseSmallestTextSize();
+    void browseSmallerTextSize();
+    void browseMediumTextSize();
+    void browseLargerTextSize();
+    void browseLargestTextSize();
+    void browseIncreaseTextSize();
+    void browseDecreaseTextSize();
+    void linkHighlighted(const QString &link);
+    void webBrowserContextMenuRequested(const QPoint &globalPos);
+
+signals:
+    // Packages were installed, updated or removed.
+    void installedPackagesChanged();
+
+private:
+    QWidget *helpBrowserWindow() const;
+    QWidget *helpBrowserView() const;
+    QWidget *helpContentsWindow() const;
+    // "HelpNextTopic" and "HelpPrevTopic" step the help contents window.
+    void connectHelpTopicCommands();
+    void showPageInside(const QString &text, const QUrl &url, bool generated);
+    void applyBrowserTextSize();
+    int webBrowserTextSize() const;
+
+    QString m_browserUrl;
+    QStringList m_browserBack;
+    QStringList m_browserForward;
+    QString m_highlightedLink;
+
     // ---- Source control: the operation commands' mapper (AtriumWindowSourceControl.cpp)
 public:
     // Maps each source-control operation command to its code; made by createActions.
@@ -500,6 +558,18 @@ private:
     void connectSourceControlOperations();
 
     QSignalMapper *m_sourceControlMapper = nullptr;
+    // ---- Waypoints, bookmarks and the clipboard ring (AtriumWindowNavigation.cpp)
+public slots:
+    // Gives the text to the active code editor as if it were pasted there.
+    virtual void pasteText(const QString &text);
+
+private:
+    // The bookmarks and clipboard-ring windows' commands and signals, found by their names.
+    void connectNavigationWindows();
+    // Hands the code editor's caret position to the waypoints window.
+    void noteWaypoint(QWidget *editor);
+
+    QPointer<QWidget> m_waypointsWindow;
     // ---- File commands (AtriumWindowFileCommands.cpp)
 public:
     // An editor without a file on disk, titled by the format with "%1" the next untitled number.

@@ -150,6 +150,8 @@ bool AtriumWindow::eventFilter(QObject *watched, QEvent *event)
                 break;
             }
     }
+    if (type == QEvent::FocusIn && widget && !popupActive && isCodeEditor(widget))
+        noteWaypoint(widget);
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
         || (watched == this && (type == QEvent::Move || type == QEvent::Resize)))
         hidePopups(true, false);
@@ -225,8 +227,4 @@ void AtriumWindow::helpHelpClicked()
     const QString page = contextHelpPage(focus);
     if (!page.isEmpty())
         linkClicked(page);
-}
-
-void AtriumWindow::linkClicked(const QString &)
-{
 }

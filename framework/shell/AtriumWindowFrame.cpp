@@ -6,6 +6,7 @@
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
 #include "build/FileType.h"
+#include "editor/CodeEdit.h"
 #include "navigation/HistoryManager.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
@@ -15,6 +16,7 @@
 #include "shell/AtriumAction.h"
 #include "shell/FluentRibbon.h"
 #include "shell/GUIBuilder.h"
+#include "shell/OutputWindow.h"
 #include "shell/WorkspaceLayout.h"
 #include "shell/WindowGroup.h"
 #include "widgets/AtriumComboBox.h"
@@ -138,6 +140,8 @@ void AtriumWindow::constructWindow()
     noEditors->setMenuText(QStringLiteral("(No Open Editors)"));
     noEditors->setEnabled(false);
     noEditors->setVisible(false);
+    m_browserUrl.clear();
+    updateBrowserNavigationActions();
     registerFileTypes();
     registerLanguages();
     createInternalTools();
@@ -209,6 +213,14 @@ void AtriumWindow::constructWindow()
     enableCommand("MacroPlayRecording", true);
     for (const char *name : {"MacroPauseRecording", "MacroStopRecording", "MacroCancelRecording"})
         enableCommand(name, false);
+    settingChanged(QStringLiteral("Environment/Browser/Text Size"));
+    updateBrowserNavigationActions();
+    if (const PropertyValue *depth = setting("Text Editor/Backup File Depth"))
+        CodeEdit::setBackupDepth(depth->intValue());
+    // The start-up makes the output window after the main window, so this is normally none.
+    m_locateTarget = outputWindow();
+    connect(this, &AtriumWindow::installedPackagesChanged, this, &AtriumWindow::refreshPackageDocs);
+    connectHelpTopicCommands();
     createSourceIndex();
     tickStatus();
 }
@@ -290,6 +302,7 @@ void AtriumWindow::createActions()
     connectProjectExplorer();
     connectSourceControlOperations();
     connectDebugViews();
+    connectNavigationWindows();
 }
 
 void AtriumWindow::buildToolsAndToolbars()
@@ -417,6 +430,8 @@ void AtriumWindow::setPerspective(const QString &name)
 void AtriumWindow::settingChanged(const QString &key)
 {
     applyStatusBarSettings(key);
+    if (key == QLatin1String("Environment/Browser/Text Size"))
+        applyBrowserTextSize();
 }
 
 void AtriumWindow::applyStatusBarSettings(const QString &key)

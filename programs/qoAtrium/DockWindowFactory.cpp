@@ -7,6 +7,10 @@
 #include "debug/DisassemblyWindow.h"
 #include "debug/ThreadsWindow.h"
 #include "debug/WatchWindow.h"
+#include "navigation/BookmarksWindow.h"
+#include "navigation/ClipboardRingWindow.h"
+#include "navigation/WaypointsWindow.h"
+#include "help/WebDashboard.h"
 #include "projectui/ProjectWindow.h"
 #include "projectui/ProjectWindowScriptClass.h"
 #include "shell/AtriumWindow.h"
@@ -35,6 +39,17 @@ AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow
         return new DisassemblyWindow(caption, icon, name, mainWindow, row.objectName);
     if (className == QLatin1String("ThreadsWindow"))
         return new ThreadsWindow(caption, icon, name, mainWindow, row.objectName);
+    if (name == QLatin1String("WaypointsWindow")) {
+        auto *window = qobject_cast<AtriumWindow *>(mainWindow);
+        return new WaypointsWindow(caption, name, mainWindow, row.objectName,
+                                   window ? window->historyStore(AtriumWindow::WaypointStore) : nullptr);
+    }
+    if (className == QLatin1String("BookmarksWindow"))
+        return new BookmarksWindow(caption, name, mainWindow, row.objectName);
+    if (className == QLatin1String("ClipboardRingWindow"))
+        return new ClipboardRingWindow(caption, name, mainWindow, row.objectName);
+    if (className == QLatin1String("WebDashboard"))
+        return new WebDashboard(caption, icon, name, mainWindow, row.objectName);
     return nullptr;
 }
 
