@@ -1,11 +1,20 @@
 #include "help/HelpSystem.h"
 
-#include <QFileInfo>
+#include "help/HelpContentsWindow.h"
 
-HelpSystem::HelpSystem(QObject *mainWindow)
+#include <QFileInfo>
+#include <QWidget>
+
+HelpSystem::HelpSystem(QWidget *mainWindow)
     : QObject(mainWindow)
 {
     setObjectName(QStringLiteral("help-system"));
+    m_contents = new HelpContentsWindow(mainWindow);
+}
+
+HelpContentsWindow *HelpSystem::contentsWindow() const
+{
+    return m_contents.data();
 }
 
 void HelpSystem::addContentsFile(const QString &path)
@@ -14,10 +23,26 @@ void HelpSystem::addContentsFile(const QString &path)
         m_contentsFiles.append(path);
 }
 
+QString HelpSystem::binaryContentsPath(const QString &descriptionPath)
+{
+    const QFileInfo description(descriptionPath);
+    const QString name = description.fileName();
+    return description.path() + QLatin1Char('/') + name.left(name.indexOf(QLatin1Char('.'))) + QStringLiteral(".bin");
+}
+
 void HelpSystem::initialize()
 {
     m_available.clear();
-    for (const QString &file : std::as_const(m_contentsFiles))
-        if (QFileInfo(file).isFile())
-            m_available.append(file);
+    if (m_contents)
+        m_contents->clearContents();
+    for (const QString &file : std::as_const(m_contentsFiles)) {
+        const QString binary = binaryContentsPath(file);
+        if (!QFileInfo(binary).isFile())
+            continue;
+        m_available.append(binary);
+        if (m_contents)
+            m_contents->loadContentsFile(binary);
+    }
+    if (m_contents)
+        m_contents->populatePackages();
 }

@@ -468,8 +468,22 @@ void ProjectWindow::startNameFiltering()
 void ProjectWindow::checkProjectChanged()
 {
     // Queued after saves; it speaks up only when there is a change it cannot offer to reload.
-    if (m_system && m_system->hasSolution() && m_system->projectFilesChangedOnDisk())
+    if (solutionChangedOnDisk())
         refuse(QStringLiteral("Reloading a solution changed on disk"));
+}
+
+bool ProjectWindow::solutionChangedOnDisk() const
+{
+    return m_system && m_system->hasSolution() && m_system->projectFilesChangedOnDisk();
+}
+
+void ProjectWindow::applySourceControlStatus(bool connected, const QVariantMap &statuses, const QString &messages)
+{
+    m_sourceControlConnected = connected;
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+        m_sourceControlStatus.insert(it.key(), it.value().toUInt());
+    if (!messages.isEmpty())
+        emit message(messages);
 }
 
 void ProjectWindow::configureSourceControl()

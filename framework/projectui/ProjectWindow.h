@@ -76,6 +76,11 @@ public:
     // Removes the "Output Files" rows of the element's row and of every row below it.
     void forgetOutputFiles(ProjectElement *element);
     Q_INVOKABLE void resetBuildMarks();
+    // Whether the solution file or an imported project file changed on disk since it was read.
+    Q_INVOKABLE bool solutionChangedOnDisk() const;
+    // Statuses a source-control query found, by file path; its messages go to the status bar.
+    Q_INVOKABLE void applySourceControlStatus(bool connected, const QVariantMap &statuses, const QString &messages);
+    unsigned sourceControlStatus(const QString &path) const { return m_sourceControlStatus.value(path, 0); }
     // A build of the node in the configuration ended: its row shows the built mark.
     void markBuilt(ProjectElement *node, const QString &configuration);
     void markFileChanged(const Path &path);
@@ -134,4 +139,5 @@ private:
     QHash<const ProjectElement *, ProjectItem *> m_rows;
     bool m_sourceControlConnected = false;
     std::unique_ptr<ProjectWindowScriptClass> m_scriptClass;
+    QHash<QString, unsigned> m_sourceControlStatus;
 };

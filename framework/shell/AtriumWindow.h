@@ -36,6 +36,8 @@ class JavaScriptAtriumObject;
 class DropdownAction;
 class QAbstractButton;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class WidgetStrip;
 class CodeTemplateTarget;
@@ -47,6 +49,7 @@ class QLabel;
 class QMenu;
 class QSignalMapper;
 class QTimer;
+class QUrl;
 class SessionOpenFile;
 class TextIconLabel;
 class WindowGroup;
@@ -152,6 +155,8 @@ public:
     QRect normalGeometry() const { return m_normalGeometry; }
 
     int state() const { return m_state; }
+    // Whether a target interface is connected; the product window answers.
+    virtual bool isTargetConnected() const { return false; }
     virtual void setState(int state);
     bool displayEnabled() const { return m_displayEnabled; }
     // Freezes or thaws the screen, the GUI updates and the file and browser histories.
@@ -246,6 +251,9 @@ public slots:
     void toggleStatusBar();
     void showStatusBar();
     void hideStatusBar();
+    // Status tick, activation and drops.
+    virtual void updateTargetFrameFromTimer();
+    virtual void refreshEditors();
 
 signals:
     void message(const QString &text);
@@ -260,6 +268,10 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void customEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QString m_buildConfiguration;
@@ -286,6 +298,7 @@ private:
     bool m_closing = false;
     bool m_destroying = false;
     bool m_operationCancelled = false;
+    bool m_targetBlink = false;
     bool m_settingsConnected = false;
     int m_state = 4;
     int m_statusTimer = 0;
@@ -475,6 +488,63 @@ private:
     QPointer<BuildLog> m_targetLog;
     // Pages shown for others, who keep them: handed back before the window's children go.
     QList<QPointer<QWidget>> m_borrowedPages;
+    // ---- Help, the in-IDE browser and the start page (AtriumWindowBrowser.cpp); the help views
+    // are found by their names ("HelpBrowser", "$ide_help_window", "Dashboard").
+public:
+    QString currentBrowserUrl() const { return m_browserUrl; }
+    // Newest first, and newest last.
+    const QStringList &browserBackList() const { return m_browserBack; }
+    const QStringList &browserForwardList() const { return m_browserForward; }
+    QString highlightedLink() const { return m_highlightedLink; }
+
+public slots:
+    // Routes a link by its scheme, host and suffix: help pages to the help browser, web
+    // addresses outside, solutions and files into the IDE.
+    virtual void focusURL(const QString &url);
+    void browseHome();
+    void browseBack();
+    void browseForward();
+    void browseRefresh();
+    void updateBrowserNavigationActions();
+    void webClearHistory();
+    void viewWebBrowser();
+    // The highlighted link (relative ones against the current page's folder), else the page.
+    void browseOpenExternal();
+    void viewPackages();
+    void showDashboard();
+    void helpSyncContents();
+    void helpReload();
+    void refreshPackageDocs();
+    void setWebBrowserTextSize(int size);
+    void browseSmallestTextSize();
+    void browseSmallerTextSize();
+    void browseMediumTextSize();
+    void browseLargerTextSize();
+    void browseLargestTextSize();
+    void browseIncreaseTextSize();
+    void browseDecreaseTextSize();
+    void linkHighlighted(const QString &link);
+    void webBrowserContextMenuRequested(const QPoint &globalPos);
+
+signals:
+    // Packages were installed, updated or removed.
+    void installedPackagesChanged();
+
+private:
+    QWidget *helpBrowserWindow() const;
+    QWidget *helpBrowserView() const;
+    QWidget *helpContentsWindow() const;
+    // "HelpNextTopic" and "HelpPrevTopic" step the help contents window.
+    void connectHelpTopicCommands();
+    void showPageInside(const QString &text, const QUrl &url, bool generated);
+    void applyBrowserTextSize();
+    int webBrowserTextSize() const;
+
+    QString m_browserUrl;
+    QStringList m_browserBack;
+    QStringList m_browserForward;
+    QString m_highlightedLink;
+
     // ---- Source control: the operation commands' mapper (AtriumWindowSourceControl.cpp)
 public:
     // Maps each source-control operation command to its code; made by createActions.

@@ -145,6 +145,22 @@ void AtriumWindow::connectCommands()
         {"FileNewBlankFile", &AtriumWindow::newBlankFile},
         {"FileCopyFullPath", &AtriumWindow::copyFullPath},
         {"EditClearClipboard", &AtriumWindow::clearClipboard},
+        {"Browser.Forward", &AtriumWindow::browseForward},
+        {"Browser.Back", &AtriumWindow::browseBack},
+        {"Browser.Refresh", &AtriumWindow::browseRefresh},
+        {"Browser.Home", &AtriumWindow::browseHome},
+        {"BrowserIncreaseTextSize", &AtriumWindow::browseIncreaseTextSize},
+        {"BrowserDecreaseTextSize", &AtriumWindow::browseDecreaseTextSize},
+        {"BrowserLargestTextSize", &AtriumWindow::browseLargestTextSize},
+        {"BrowserLargerTextSize", &AtriumWindow::browseLargerTextSize},
+        {"BrowserMediumTextSize", &AtriumWindow::browseMediumTextSize},
+        {"BrowserSmallerTextSize", &AtriumWindow::browseSmallerTextSize},
+        {"BrowserSmallestTextSize", &AtriumWindow::browseSmallestTextSize},
+        {"HelpSyncContents", &AtriumWindow::helpSyncContents},
+        {"HelpReload", &AtriumWindow::helpReload},
+        {"BrowserOpenExternal", &AtriumWindow::browseOpenExternal},
+        {"ShowWebBrowser", &AtriumWindow::viewWebBrowser},
+        {"ViewPackages", &AtriumWindow::viewPackages},
     };
     for (const WindowCommand &row : windowCommands)
         if (AtriumAction *command = table->action(QString::fromLatin1(row.name)))

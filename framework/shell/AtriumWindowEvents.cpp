@@ -228,7 +228,3 @@ void AtriumWindow::helpHelpClicked()
     if (!page.isEmpty())
         linkClicked(page);
 }
-
-void AtriumWindow::linkClicked(const QString &)
-{
-}

@@ -24,6 +24,7 @@
 #include "widgets/AtriumPopupMenu.h"
 #include "widgets/AtriumStatusBar.h"
 #include "widgets/AtriumToolBar.h"
+#include "widgets/EmbeddedImages.h"
 #include "widgets/TextIconLabel.h"
 
 #include <QApplication>
@@ -139,6 +140,8 @@ void AtriumWindow::constructWindow()
     noEditors->setMenuText(QStringLiteral("(No Open Editors)"));
     noEditors->setEnabled(false);
     noEditors->setVisible(false);
+    m_browserUrl.clear();
+    updateBrowserNavigationActions();
     registerFileTypes();
     registerLanguages();
     createInternalTools();
@@ -210,10 +213,14 @@ void AtriumWindow::constructWindow()
     enableCommand("MacroPlayRecording", true);
     for (const char *name : {"MacroPauseRecording", "MacroStopRecording", "MacroCancelRecording"})
         enableCommand(name, false);
+    settingChanged(QStringLiteral("Environment/Browser/Text Size"));
+    updateBrowserNavigationActions();
     if (const PropertyValue *depth = setting("Text Editor/Backup File Depth"))
         CodeEdit::setBackupDepth(depth->intValue());
     // The start-up makes the output window after the main window, so this is normally none.
     m_locateTarget = outputWindow();
+    connect(this, &AtriumWindow::installedPackagesChanged, this, &AtriumWindow::refreshPackageDocs);
+    connectHelpTopicCommands();
     createSourceIndex();
     tickStatus();
 }
@@ -269,6 +276,7 @@ void AtriumWindow::createStatusBarWidgets()
     const Qt::Alignment leftCentred = Qt::AlignLeft | Qt::AlignVCenter;
     m_targetIndicator = new TextIconLabel(m_statusBar, "StatusTarget");
     m_targetIndicator->setAlignment(leftCentred);
+    m_targetIndicator->setIcon(0, embeddedPixmap(EmbeddedImage::TargetIdle));
     m_buildStatus = new TextIconLabel(m_statusBar, "StatusBuild");
     m_buildStatus->setAlignment(leftCentred);
     m_buildStatus->hide();
@@ -329,6 +337,7 @@ QString AtriumWindow::clockToolTip(const QDate &date)
 
 void AtriumWindow::timerEvent(QTimerEvent *)
 {
+    updateTargetFrameFromTimer();
     tickStatus();
 }
 
@@ -372,6 +381,8 @@ void AtriumWindow::setPerspective(const QString &name)
 void AtriumWindow::settingChanged(const QString &key)
 {
     applyStatusBarSettings(key);
+    if (key == QLatin1String("Environment/Browser/Text Size"))
+        applyBrowserTextSize();
 }
 
 void AtriumWindow::applyStatusBarSettings(const QString &key)

@@ -92,7 +92,9 @@ void AtriumWindow::setPerspective()
     setPerspective(name);
     // A click on the current perspective's button must not leave it unchecked.
     checkPerspectiveButtons(m_perspective);
-    if (name == QLatin1String("Debug") && previous != QLatin1String("Debug")) {
+    if (name == QLatin1String("Welcome")) {
+        showDashboard();
+    } else if (name == QLatin1String("Debug") && previous != QLatin1String("Debug")) {
         // Stepping over also starts a session when none runs.
         if (AtriumAction *step = command("Debug.StepOver"); step && step->isEnabled())
             step->activate();

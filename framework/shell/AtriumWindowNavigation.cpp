@@ -60,11 +60,16 @@ void connectCommandToSlot(Actions *table, const char *name, QWidget *window, con
 void AtriumWindow::connectNavigationWindows()
 {
     Actions *table = Actions::instance();
-    if (QWidget *ring = dockWindowNamed(QStringLiteral("ClipboardRingWindow"))) {
+    // A stand-in window has none of the signals and slots below.
+    auto real = [this](const char *name) -> QWidget * {
+        QWidget *window = dockWindowNamed(QString::fromLatin1(name));
+        return window && !window->inherits("PlaceholderDockWindow") ? window : nullptr;
+    };
+    if (QWidget *ring = real("ClipboardRingWindow")) {
         connect(ring, SIGNAL(pasteText(QString)), this, SLOT(pasteText(QString)), Qt::UniqueConnection);
         connectCommandToSlot(table, "EditClearClipboardRing", ring, "clearRing()");
     }
-    if (QWidget *bookmarks = dockWindowNamed(QStringLiteral("BookmarksWindow"))) {
+    if (QWidget *bookmarks = real("BookmarksWindow")) {
         connect(this, SIGNAL(fileLinesChanged(Path,int,int)), bookmarks, SLOT(editorLinesChanged(Path,int,int)),
                 Qt::UniqueConnection);
         connect(bookmarks, SIGNAL(locateBookmark(Bookmark)), this, SLOT(locateBookmark(Bookmark)),

@@ -37,6 +37,18 @@ QPixmap arrow(bool back, const QColor &color, int size)
     return pixmap;
 }
 
+// The target indicator's lamp.
+QPixmap lamp(const QColor &fill)
+{
+    QPixmap pixmap = canvas(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(fill.darker(160), 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+    return pixmap;
+}
+
 QPixmap chevron(bool up, int size = 16, const QColor &fill = QColor(200, 225, 245))
 {
     QPixmap pixmap = canvas(size, size);
@@ -358,6 +370,8 @@ QPixmap make(EmbeddedImage image)
     case EmbeddedImage::PageSheet: return paperPicture(0);
     case EmbeddedImage::Envelope: return paperPicture(1);
     case EmbeddedImage::PaperSource: return paperPicture(2);
+    case EmbeddedImage::TargetIdle: return lamp(QColor(170, 170, 170));
+    case EmbeddedImage::TargetRunning: return lamp(QColor(60, 190, 60));
     case EmbeddedImage::TitleButton0: return squareGlyph(QColor(52, 103, 184), QStringLiteral("+"));
     case EmbeddedImage::TitleButton1: return squareGlyph(QColor(52, 103, 184), QStringLiteral("-"));
     case EmbeddedImage::TitleButton2: return squareGlyph(QColor(68, 166, 57), QStringLiteral("\u25B6"));

@@ -62,6 +62,8 @@ enum class EmbeddedImage {
     PageSheet,
     Envelope,
     PaperSource,
+    TargetIdle,
+    TargetRunning,
 };
 
 QPixmap embeddedPixmap(EmbeddedImage image);

@@ -40,6 +40,11 @@ void TextIconLabel::setItemBold(int cell, bool bold)
     changed(true);
 }
 
+QPixmap TextIconLabel::icon(int cell) const
+{
+    return cell >= 0 && cell < cellCount ? m_icons[cell] : QPixmap();
+}
+
 QString TextIconLabel::itemText(int cell) const
 {
     return cell >= 0 && cell < cellCount ? m_texts[size_t(cell)] : QString();

@@ -21,6 +21,7 @@ public:
     virtual void setItemText(int cell, const QString &text);
     virtual void setItemBold(int cell, bool bold);
     QString itemText(int cell) const;
+    QPixmap icon(int cell) const;
     void setSpacing(int spacing);
     void setIconPosition(int position);
     void setLeftMargin(int margin);

@@ -10,6 +10,7 @@
 #include "navigation/BookmarksWindow.h"
 #include "navigation/ClipboardRingWindow.h"
 #include "navigation/WaypointsWindow.h"
+#include "help/WebDashboard.h"
 #include "projectui/ProjectWindow.h"
 #include "projectui/ProjectWindowScriptClass.h"
 #include "shell/AtriumWindow.h"
@@ -47,6 +48,8 @@ AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow
         return new BookmarksWindow(caption, name, mainWindow, row.objectName);
     if (className == QLatin1String("ClipboardRingWindow"))
         return new ClipboardRingWindow(caption, name, mainWindow, row.objectName);
+    if (className == QLatin1String("WebDashboard"))
+        return new WebDashboard(caption, icon, name, mainWindow, row.objectName);
     return nullptr;
 }
 

@@ -206,6 +206,12 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     application.installEventFilter(window.get());
     window->setState(0);
     services.startPackages(*window, arguments, settings, progressText);
+    window->browseHome();
+    // The recent-projects menus come with the history windows.
+    if (window->metaObject()->indexOfMethod("projectHistoryChanged()") >= 0)
+        QMetaObject::invokeMethod(window.get(), "projectHistoryChanged", Qt::DirectConnection);
+    if (traceMask & 4u)
+        traceLog("startup", TraceLineEnd, "browser home: %s", qPrintable(window->currentBrowserUrl()));
     progress("Restoring Layout...");
     window->setDisplayEnabled(false);
     setDockWindowList(window->findChildren<AtriumDockWindow *>());
@@ -225,6 +231,9 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     for (const QString &file : arguments.otherFiles)
         window->openFile(Path(file), 0);
     progress("Starting Up...");
+    window->helpSyncContents();
+    if (traceMask & 4u)
+        traceLog("startup", TraceLineEnd, "help contents synchronised with %s", qPrintable(window->currentBrowserUrl()));
     splash.reset();
     QObject::connect(&application, &AtriumApplication::messageReceived, window.get(), &AtriumWindow::handleMessage);
     window->setVisible(true);

@@ -4,7 +4,10 @@
 #include "base/TraceLog.h"
 #include "editor/AutoRecovery.h"
 #include "editor/ClangInterface.h"
+#include "help/AtriumWebViewDialogFactory.h"
+#include "help/HelpBrowser.h"
 #include "help/HelpSystem.h"
+#include "help/WebDashboard.h"
 #include "packages/PackageSystem.h"
 #include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
@@ -17,6 +20,7 @@
 #include "script/MainWindowScriptHost.h"
 #include "shell/Actions.h"
 #include "shell/AtriumWindow.h"
+#include "shell/GUIBuilder.h"
 #include "shell/HUD.h"
 #include "shell/MeridixArgParse.h"
 #include "widgets/qt3/Q3Action.h"
@@ -80,6 +84,8 @@ void StartupServices::createWindowServices(AtriumWindow &window, EnvironmentSett
     m_help->addContentsFile(installationDirectory() + QStringLiteral("/html/") + QStringLiteral("contents.xml"));
     m_help->initialize();
     trace("help contents: %s", m_help->contentsFiles().join(QLatin1Char(';')));
+    const HelpBrowser *browser = createHelpBrowser(&window);
+    trace("help browser: %s", browser->name());
 
     progress(QStringLiteral("Creating Script System..."));
     m_scriptHost = std::make_unique<MainWindowScriptHost>(&window);
@@ -99,6 +105,10 @@ void StartupServices::createWindowServices(AtriumWindow &window, EnvironmentSett
     }
     trace("source-control providers: %s", QString::number(loaded) + QLatin1Char('/')
                                               + QString::number(m_sourceControl ? m_sourceControl->providers().size() : 0));
+
+    // Before the menus are built, so that the definition's menus find the dialogs' commands.
+    if (GUIBuilder *builder = GUIBuilder::instance())
+        createWebViewDialogs(builder->definition(), &window);
 }
 
 void StartupServices::startPackages(AtriumWindow &window, const MeridixArgParse &arguments,
@@ -118,6 +128,8 @@ void StartupServices::startPackages(AtriumWindow &window, const MeridixArgParse 
             destination = PropertyClassList::expandAllMacros(configured->value());
     m_packages->setDestinationDirectory(destination);
     trace("package folder: %s", destination);
+    loadDashboardStartPage(&window);
+    trace("start page: %s", WebDashboard::startPageUrl());
 
     // Keyed by the name before the first "."; a later file of the same name replaces an earlier.
     QMap<QString, QString> packages;

@@ -1,4 +1,5 @@
 #include "base/SharedMemory.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include "base/NamedSemaphore.h"
 #include "base/Process.h"
@@ -206,16 +207,12 @@ TEST(SharedMemoryTest, AttachingGrowsABlockNotYetSized)
 TEST(SharedMemoryTest, BlockThatCannotBeSizedFailsCleanly)
 {
     const std::string name = uniqueName("limit");
-    rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     SharedMemory memory;
-    const bool created = memory.create(name.c_str(), 1 << 20);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool created = true;
+    {
+        FileSizeLimit limit(4096);
+        created = memory.create(name.c_str(), 1 << 20);
+    }
     EXPECT_FALSE(created);
     EXPECT_EQ(memory.address(), nullptr);
     EXPECT_FALSE(nameExists(name));

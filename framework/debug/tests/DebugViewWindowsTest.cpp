@@ -141,12 +141,7 @@ class DisassemblyViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        debugger.disassembler = [this](std::uint32_t address, int &size, bool &refers, std::uint32_t &) {
-            size = 4;
-            refers = false;
-            m_text = "insn " + QString::number(address, 16).toStdString();
-            return m_text.c_str();
-        };
+        debugger.disassembleFourByteWords();
     }
 
     ElfDwarfFiles files;
@@ -155,9 +150,6 @@ protected:
     TestDebugger debugger{&target, &files};
     DisassemblyWindow window{QStringLiteral("Disassembly"), QIcon(), QStringLiteral("DisassemblyWindow"), nullptr,
                              "$ide_disassembly_window"};
-
-private:
-    std::string m_text;
 };
 
 TEST_F(DisassemblyViewTest, LocatingShowsTheListingWithTheAddressHighlighted)

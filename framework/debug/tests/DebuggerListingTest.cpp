@@ -53,12 +53,7 @@ class DebuggerListingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        debugger.disassembler = [this](std::uint32_t address, int &size, bool &refers, std::uint32_t &) {
-            size = 4;
-            refers = false;
-            m_text = "insn " + QString::number(address, 16).toStdString();
-            return m_text.c_str();
-        };
+        debugger.disassembleFourByteWords();
         debugger.sourceText = [](const Path &, int n) { return QStringLiteral("  line   %1  ").arg(n); };
         debugger.showSource = true;
     }
@@ -75,9 +70,6 @@ protected:
     RecordingHelpers helpers;
     TestTarget target{&helpers};
     ScriptedDebugger debugger{&target, &files};
-
-private:
-    std::string m_text;
 };
 
 TEST_F(DebuggerListingTest, SourceLinesPrecedeTheirCode)

@@ -165,6 +165,16 @@ public:
     std::vector<std::unique_ptr<ZEZARFrame>> frames;
     // Disassembly as a test wants it; none by default.
     std::function<const char *(std::uint32_t, int &, bool &, std::uint32_t &)> disassembler;
+    // Every address holds a four-byte instruction "insn <address in hex>" that refers to nothing.
+    void disassembleFourByteWords()
+    {
+        disassembler = [this](std::uint32_t address, int &size, bool &refers, std::uint32_t &) {
+            size = 4;
+            refers = false;
+            m_disassembly = "insn " + QString::number(address, 16).toStdString();
+            return m_disassembly.c_str();
+        };
+    }
     std::function<QString(const Path &, int)> sourceText;
     bool showLabels = false;
     bool showSource = false;
@@ -290,6 +300,7 @@ public:
     }
 
 private:
+    std::string m_disassembly;
     ElfDwarfFiles *m_files = nullptr;
     std::unique_ptr<ZEZARDebuggerDwarfExpressionEvaluator> m_riscv;
     // The objects stay valid for as long as a browser could hold them.

@@ -1,4 +1,5 @@
 #include "SolutionFixture.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include "project/ProjectSystem.h"
 
@@ -183,28 +184,6 @@ TEST_F(SolutionFileTest, NewSolutionKeepsAnExistingFileUnlessAskedToOverwrite)
     EXPECT_FALSE(nested->fileTime().isValid());
 }
 
-// A file-size limit makes a write fail part way, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = nullptr;
-};
 
 TEST_F(SolutionFileTest, FailedSaveLeavesTheOldFileAndTheFlags)
 {

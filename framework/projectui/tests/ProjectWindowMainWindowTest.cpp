@@ -4,6 +4,7 @@
 #include "projectui/ProjectWindow.h"
 
 #include "project/ProjectSystem.h"
+#include "scc/SourceControlStatusUpdateEvent.h"
 #include "project/tests/SolutionFixture.h"
 #include "projectui/ProjectItem.h"
 #include "projectui/ProjectWindowScriptClass.h"
@@ -17,6 +18,8 @@
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumStatusBar.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -182,3 +185,46 @@ TEST_F(ProjectWindowMainWindowTest, TheExplorerConnectsItsCommands)
 }
 
 } // namespace
+
+TEST_F(ProjectWindowMainWindowTest, PostedSourceControlStatusReachesTheExplorerInTheGuiThread)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("main.c"));
+    QCoreApplication::postEvent(window.get(), new QEvent(static_cast<QEvent::Type>(QEvent::User + 7)));
+    QCoreApplication::postEvent(window.get(),
+                                new SourceControlStatusUpdateEvent(true, {{file, 5u}}, QStringLiteral("1 file modified")));
+    EXPECT_EQ(explorer->sourceControlStatus(file), 0u) << "nothing before the event is delivered";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(explorer->isSourceControlConnected());
+    EXPECT_EQ(explorer->sourceControlStatus(file), 5u);
+    EXPECT_EQ(window->atriumStatusBar()->currentMessage(), QStringLiteral("1 file modified"));
+}
+
+TEST_F(ProjectWindowMainWindowTest, ActivationOffersToReloadASolutionChangedOnDisk)
+{
+    window->openSolution(solution);
+    ASSERT_EQ(window->loadedSolutionPath(), solution);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!window->isActiveWindow())
+        GTEST_SKIP() << "this platform does not activate windows";
+    auto activate = [this] {
+        QEvent change(QEvent::ActivationChange);
+        QApplication::sendEvent(window.get(), &change);
+        QCoreApplication::processEvents();
+        return window->atriumStatusBar()->currentMessage();
+    };
+    window->atriumStatusBar()->clearMessage();
+    EXPECT_FALSE(activate().contains(QLatin1String("changed on disk"))) << "nothing changed yet";
+
+    // A later modification time marks the solution as changed outside the IDE.
+    QFile file(solution);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(activate().contains(QLatin1String("changed on disk")));
+
+    // While building the re-check waits.
+    window->atriumStatusBar()->clearMessage();
+    window->setState(1);
+    EXPECT_FALSE(activate().contains(QLatin1String("changed on disk")));
+}

@@ -1,6 +1,7 @@
 // The project explorer over real solution files: the tree, the active project, selection,
 // saving, clearing, build marks, its script object and what the main window asks of it.
 #include "projectui/ProjectWindow.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include "project/ProjectSystem.h"
 #include "project/tests/SolutionFixture.h"
@@ -46,28 +47,6 @@ QStringList treeOutline(const ProjectWindow &window)
     return lines;
 }
 
-// A file-size limit makes a write fail part way, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = nullptr;
-};
 
 class ProjectWindowTest : public SolutionTest
 {

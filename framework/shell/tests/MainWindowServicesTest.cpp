@@ -20,11 +20,17 @@
 #include "toolchain/GCCDiagnosticParser.h"
 #include "widgets/AtriumMessageBox.h"
 #include "widgets/AtriumStatusBar.h"
+#include "widgets/EmbeddedImages.h"
+#include "widgets/TextIconLabel.h"
+#include "editor/CodeEdit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -106,6 +112,72 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MainWindowServicesTest, TheTargetIndicatorBlinksOnlyWhileRunning)
+{
+    frame();
+    auto *indicator = window->findChild<TextIconLabel *>(QStringLiteral("StatusTarget"));
+    ASSERT_NE(indicator, nullptr);
+    const QImage idle = embeddedPixmap(EmbeddedImage::TargetIdle).toImage();
+    const QImage running = embeddedPixmap(EmbeddedImage::TargetRunning).toImage();
+    EXPECT_EQ(indicator->icon(0).toImage(), idle) << "it starts idle";
+    window->setState(2);
+    const QImage expected[] = {idle, running, idle, running};
+    for (const QImage &icon : expected) {
+        window->updateTargetFrameFromTimer();
+        EXPECT_EQ(indicator->icon(0).toImage(), icon);
+    }
+    // Stopped or idle, it keeps whatever it showed last.
+    for (int state : {3, 0}) {
+        window->setState(state);
+        window->updateTargetFrameFromTimer();
+        window->updateTargetFrameFromTimer();
+        EXPECT_EQ(indicator->icon(0).toImage(), running);
+    }
+}
+
+TEST_F(MainWindowServicesTest, DroppedLocalFilesOpenInTheirOrderAndOtherDropsAreRefused)
+{
+    frame();
+    const QString first = folder.filePath(QStringLiteral("first.c"));
+    const QString second = folder.filePath(QStringLiteral("second.h"));
+    for (const QString &path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("int x;\n"), 7);
+    }
+    // The toolkit delivers a drop only to the widget that accepted the drag's entry.
+    auto enter = [this](QMimeData *data) {
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(window.get(), &event);
+        return event.isAccepted();
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("int y;"));
+    EXPECT_FALSE(enter(&text)) << "a drag without files is not taken";
+
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.invalid/page.c"))});
+    ASSERT_TRUE(enter(&remote));
+    QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_TRUE(window->codeEditors().isEmpty());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    ASSERT_TRUE(enter(&files));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    const QList<CodeEdit *> editors = window->codeEditors();
+    ASSERT_EQ(editors.size(), 2);
+    EXPECT_EQ(editors.at(0)->fileName(), Path(first));
+    EXPECT_EQ(editors.at(1)->fileName(), Path(second));
+}
 
 TEST_F(MainWindowServicesTest, StatusBarSlotsShowTheirKinds)
 {

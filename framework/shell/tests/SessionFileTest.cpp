@@ -1,4 +1,5 @@
 #include "shell/AtriumWindow.h"
+#include "testsupport/FileSizeLimit.h"
 #include "shell/ObjectPropertiesWriter.h"
 #include "shell/SessionFile.h"
 #include "shell/SessionObject.h"
@@ -227,15 +228,11 @@ TEST(SessionFileTest, AFailedWriteLeavesTheOldSessionIntact)
     for (int i = 0; i < 400; ++i)
         settings << QStringLiteral("setting%1=a long value that fills the file quickly").arg(i);
     window.setSessionSettings(settings);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto *handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const bool written = writeSessionFile(SessionParticipants(), sessionFile);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    bool written = true;
+    {
+        FileSizeLimit limit(1024);
+        written = writeSessionFile(SessionParticipants(), sessionFile);
+    }
     EXPECT_FALSE(written);
     QFile old(sessionFile);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

@@ -306,7 +306,9 @@ TEST_F(IdeProcessTest, StartBringsUpItsServicesAndOpensItsFiles)
     ASSERT_TRUE(waitForWindow(0)) << readFile(logFile(0)).toStdString();
     const QByteArray log = readFile(logFile(0));
     for (const char *line : {"HUDs: 0", "help contents: ", "script system: ready", "source-control providers: ",
-                             "expired recovery copies removed: 1", "package folder: "}) {
+                             "expired recovery copies removed: 1", "package folder: ", "help browser: HelpBrowser",
+                             "start page: file:///", "/html/vx_dashboard.htm", "browser home: ",
+                             "/html/home.htm", "help contents synchronised with "}) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(log.contains(line)) << log.toStdString();
     }
