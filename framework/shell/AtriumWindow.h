@@ -660,8 +660,6 @@ public:
     void refreshState();
     bool autoStep() const { return m_autoStep; }
     void setAutoStep(bool on) { m_autoStep = on; }
-    // The product window layer answers whether a target is connected.
-    virtual bool isTargetConnected() const { return false; }
     // The widget itself or its nearest ancestor that is a window group; none outside every group.
     static WindowGroup *windowGroupOf(QWidget *widget);
     // None until a binary editor exists.

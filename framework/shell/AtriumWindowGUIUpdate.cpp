@@ -15,6 +15,7 @@
 #include "shell/WindowGroup.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/Edit.h"
+#include "widgets/EmbeddedImages.h"
 #include "widgets/TextIconLabel.h"
 
 #include <QApplication>
@@ -181,6 +182,7 @@ void AtriumWindow::setState(int state)
     m_state = state;
     if (m_buildStatus) {
         // The build's own counts replace this text once diagnostics arrive.
+        m_buildStatus->setIcon(0, state == 1 ? QPixmap() : embeddedPixmap(EmbeddedImage::MessageSuccess));
         m_buildStatus->setItemText(0, state == 1 ? QStringLiteral(" Building ") : QStringLiteral(" Built OK "));
     }
     updateStateActions(state);
