@@ -4,3 +4,11 @@ PackageSystem::PackageSystem(QObject *parent)
     : QObject(parent)
 {
 }
+
+void PackageSystem::setAvailableUpdates(const QStringList &names)
+{
+    if (names == m_updates)
+        return;
+    m_updates = names;
+    emit packageListChanged();
+}

@@ -19,6 +19,8 @@
 #include "shell/OutputWindow.h"
 #include "shell/WorkspaceLayout.h"
 #include "shell/WindowGroup.h"
+#include "packages/PackageUpdateIcon.h"
+#include "packages/ReleaseUpdateIcon.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/AtriumComboBoxQt4.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -290,6 +292,9 @@ void AtriumWindow::createStatusBarWidgets()
                                                              m_insertLabel, m_readOnlyLabel, m_caretPosition,
                                                              m_clockLabel})
         m_statusBar->addPermanentWidget(display);
+    // Both stay hidden until a check finds an update.
+    m_statusBar->addPermanentWidget(new ReleaseUpdateIcon(m_statusBar));
+    m_statusBar->addPermanentWidget(new PackageUpdateIcon(m_statusBar));
     m_buildStatus->setVisible(false);
 }
 

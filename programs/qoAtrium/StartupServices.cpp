@@ -14,6 +14,7 @@
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValue.h"
 #include "properties/SourceControlProvider.h"
+#include "packages/PackageUpdateIcon.h"
 #include "scc/SourceCodeControlSystem.h"
 #include "scc/SourceControl.h"
 #include "script/AtriumScriptSystem.h"
@@ -127,6 +128,8 @@ void StartupServices::startPackages(AtriumWindow &window, const MeridixArgParse 
         if (const PropertyValue *configured = setting(settings, "Environment/Package/Destination Directory"))
             destination = PropertyClassList::expandAllMacros(configured->value());
     m_packages->setDestinationDirectory(destination);
+    if (auto *updates = window.findChild<PackageUpdateIcon *>())
+        updates->setPackageSystem(m_packages);
     trace("package folder: %s", destination);
     loadDashboardStartPage(&window);
     trace("start page: %s", WebDashboard::startPageUrl());

@@ -4,6 +4,9 @@
 #include "build/AtriumBuilder.h"
 #include "build/AtriumBuilderPool.h"
 #include "build/BuildLog.h"
+#include "packages/PackageSystem.h"
+#include "packages/PackageUpdateIcon.h"
+#include "packages/ReleaseUpdateIcon.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "properties/UserDirectories.h"
@@ -177,6 +180,30 @@ TEST_F(MainWindowServicesTest, DroppedLocalFilesOpenInTheirOrderAndOtherDropsAre
     ASSERT_EQ(editors.size(), 2);
     EXPECT_EQ(editors.at(0)->fileName(), Path(first));
     EXPECT_EQ(editors.at(1)->fileName(), Path(second));
+}
+
+TEST_F(MainWindowServicesTest, UpdateIconsShowOnlyWhileThereIsAnUpdate)
+{
+    frame();
+    auto *packages = window->findChild<PackageUpdateIcon *>();
+    auto *release = window->findChild<ReleaseUpdateIcon *>();
+    ASSERT_TRUE(packages && release);
+    EXPECT_TRUE(packages->isHidden());
+    EXPECT_TRUE(release->isHidden());
+
+    PackageSystem system;
+    packages->setPackageSystem(&system);
+    EXPECT_TRUE(packages->isHidden()) << "no updates known";
+    system.setAvailableUpdates({QStringLiteral("rtos"), QStringLiteral("usb")});
+    EXPECT_FALSE(packages->isHidden());
+    EXPECT_EQ(packages->toolTip(), QStringLiteral("Package updates: rtos, usb"));
+    system.setAvailableUpdates({});
+    EXPECT_TRUE(packages->isHidden());
+
+    release->setNewerRelease(QStringLiteral("4.23"));
+    EXPECT_FALSE(release->isHidden());
+    release->setNewerRelease(QString());
+    EXPECT_TRUE(release->isHidden());
 }
 
 TEST_F(MainWindowServicesTest, StatusBarSlotsShowTheirKinds)
