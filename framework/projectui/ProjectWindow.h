@@ -84,8 +84,8 @@ public:
     // A build of the node in the configuration ended: its row shows the built mark.
     void markBuilt(ProjectElement *node, const QString &configuration);
     void markFileChanged(const Path &path);
-    bool canAddFiles() const;
-    void updateActions();
+    Q_INVOKABLE bool canAddFiles() const;
+    Q_INVOKABLE void updateActions();
 
     bool canCut() const { return false; }
     bool canCopy() const { return false; }

@@ -227,6 +227,12 @@ TEST(WindowsWindowTest, UnregisteredSuffixesFallIntoTheFilterListsGroups)
 {
     WindowsListFixture fixture;
     fileTypeNamesBySuffix().clear();
+    // The program-wide filter list, as other tests of this program may have left it, is set here.
+    struct SavedGroups {
+        QStringList saved = fileGroupTable();
+        ~SavedGroups() { fileGroupTable() = saved; }
+    } restore;
+    fileGroupTable() = QStringList{QStringLiteral("C Source Files|c"), QStringLiteral("C Header Files|h;hpp")};
     for (const char *file : {"/src/README", "/src/BOOT.C"})
         fixture.main.editors << new FakeEditor(QString::fromLatin1(file), &fixture.main.window);
     fixture.window->groupByTypeAction()->setChecked(true);
