@@ -36,6 +36,14 @@ class JavaScriptAtriumObject;
 class DropdownAction;
 class QAbstractButton;
 class QAction;
+class EnvironmentOptionsDialog;
+class HUD;
+class NewProjectDialog;
+class ObjectFileInterface;
+class ProjectItem;
+class PropertyValueList;
+class SymbolicDebuggerInterface;
+class ZEZARFrame;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -157,6 +165,46 @@ public:
     int state() const { return m_state; }
     // Whether a target interface is connected; the product window answers.
     virtual bool isTargetConnected() const { return false; }
+    // Target and debugger hooks the product window answers; these are the answers without one.
+    virtual bool isTargetBusy() const { return false; }
+    virtual bool hasAutoConnectTarget() const { return false; }
+    virtual bool canStartDebugging() const { return true; }
+    virtual bool canAttachDebugger() const { return true; }
+    virtual bool canRunWithoutDebugging() const { return true; }
+    virtual bool canDownloadProgram() const { return true; }
+    virtual bool canAccessMemory() const { return true; }
+    virtual bool hasTargetCapability(unsigned capability) const;
+    virtual bool canVerifyProgram() const { return true; }
+    virtual bool canRestartDebugging() const { return true; }
+    virtual SymbolicDebuggerInterface *debugger() const { return nullptr; }
+    virtual QString debuggedProjectName() const { return QString(); }
+    virtual ObjectFileInterface *newObjectFile(const Path &file, int loadLevel);
+    virtual void deleteObjectFile(ObjectFileInterface *file);
+    virtual bool startDebugging(ProjectElement *project, const QString &configuration, int mode);
+    virtual bool executeProgram(ProjectElement *project, const QString &configuration);
+    virtual bool verifyProgram(ProjectElement *project, const QString &configuration);
+    virtual void continueExecution() {}
+    virtual void breakExecution() {}
+    virtual void stepExecution(bool into, bool instruction);
+    virtual void stepOutOf(ZEZARFrame *callerFrame);
+    // Asked before an operation that needs the debugger stopped; true lets it go on.
+    virtual bool queryStopDebugger(int operation);
+    virtual QString symbolFileFilter() const { return QString(); }
+    virtual bool hideProjectTemplate(const QString &name, const QString &type, const QString &templateName) const;
+    virtual void prepareNewProjectDialog(NewProjectDialog *dialog);
+    virtual void buildConfigurationChanged(ProjectElement *node, const QString &configuration);
+    virtual void refreshProperties(ProjectItem *item, PropertyValueList *values);
+    virtual EnvironmentOptionsDialog *newEnvironmentOptionsDialog();
+    virtual bool isCustomizable() const { return false; }
+    // A new hidden head-up window for a floating window group.
+    HUD *newHUD();
+    bool isControlHeld() const { return m_controlKeyDown; }
+    bool isWindowSwitchKeyHeld() const { return m_switcherModifierDown; }
+    bool hasExtraTools() const;
+    // The settings changed since the options dialog last opened, each once, oldest first.
+    const QStringList &changedSettings() const { return m_changedSettings; }
+    void clearChangedSettings() { m_changedSettings.clear(); }
+    void applyChangedSettings();
     virtual void setState(int state);
     bool displayEnabled() const { return m_displayEnabled; }
     // Freezes or thaws the screen, the GUI updates and the file and browser histories.
@@ -299,6 +347,7 @@ private:
     bool m_destroying = false;
     bool m_operationCancelled = false;
     bool m_targetBlink = false;
+    QStringList m_changedSettings;
     bool m_settingsConnected = false;
     int m_state = 4;
     int m_statusTimer = 0;

@@ -385,6 +385,8 @@ void AtriumWindow::setPerspective(const QString &name)
 
 void AtriumWindow::settingChanged(const QString &key)
 {
+    if (!m_changedSettings.contains(key))
+        m_changedSettings.append(key);
     applyStatusBarSettings(key);
     if (key == QLatin1String("Environment/Browser/Text Size"))
         applyBrowserTextSize();

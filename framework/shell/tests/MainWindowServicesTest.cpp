@@ -18,6 +18,7 @@
 #include "shell/AtriumStringProvider.h"
 #include "shell/AtriumWindow.h"
 #include "shell/GUIBuilder.h"
+#include "shell/HUD.h"
 #include "shell/StringProvider.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "toolchain/GCCDiagnosticParser.h"
@@ -204,6 +205,68 @@ TEST_F(MainWindowServicesTest, UpdateIconsShowOnlyWhileThereIsAnUpdate)
     EXPECT_FALSE(release->isHidden());
     release->setNewerRelease(QString());
     EXPECT_TRUE(release->isHidden());
+}
+
+TEST_F(MainWindowServicesTest, WithoutAProductWindowTheTargetHooksGiveTheirDefaults)
+{
+    frame();
+    const struct {
+        const char *name;
+        bool answer;
+        bool expected;
+    } hooks[] = {
+        {"isTargetConnected", window->isTargetConnected(), false},
+        {"isTargetBusy", window->isTargetBusy(), false},
+        {"hasAutoConnectTarget", window->hasAutoConnectTarget(), false},
+        {"canStartDebugging", window->canStartDebugging(), true},
+        {"canAttachDebugger", window->canAttachDebugger(), true},
+        {"canRunWithoutDebugging", window->canRunWithoutDebugging(), true},
+        {"canDownloadProgram", window->canDownloadProgram(), true},
+        {"canAccessMemory", window->canAccessMemory(), true},
+        {"hasTargetCapability", window->hasTargetCapability(4), true},
+        {"canVerifyProgram", window->canVerifyProgram(), true},
+        {"canRestartDebugging", window->canRestartDebugging(), true},
+        {"queryStopDebugger", window->queryStopDebugger(1), true},
+        {"startDebugging", window->startDebugging(nullptr, QStringLiteral("Debug"), 1), false},
+        {"executeProgram", window->executeProgram(nullptr, QStringLiteral("Debug")), false},
+        {"hideProjectTemplate", window->hideProjectTemplate(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")), false},
+        {"isCustomizable", window->isCustomizable(), false},
+        {"hasExtraTools", window->hasExtraTools(), false},
+    };
+    for (const auto &hook : hooks)
+        EXPECT_EQ(hook.answer, hook.expected) << hook.name;
+    EXPECT_EQ(window->debugger(), nullptr);
+    EXPECT_TRUE(window->debuggedProjectName().isEmpty());
+    EXPECT_TRUE(window->symbolFileFilter().isEmpty());
+    EXPECT_EQ(window->newObjectFile(Path(QStringLiteral("/no/such.elf")), 0), nullptr);
+
+    HUD *first = window->newHUD();
+    HUD *second = window->newHUD();
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_EQ(first->parentWidget(), window.get());
+    EXPECT_NE(first->uuid(), second->uuid());
+}
+
+TEST_F(MainWindowServicesTest, ChangedSettingsAreListedOnceAndThePackageFolderApplied)
+{
+    frame();
+    window->clearChangedSettings();
+    auto *packages = new PackageSystem(window.get());
+    const QString folder = QDir(this->folder.path()).filePath(QStringLiteral("packs"));
+    for (const QString &key : {QStringLiteral("Environment/Status Bar"), QStringLiteral("Text Editor/Font"),
+                               QStringLiteral("Environment/Status Bar")})
+        window->settingChanged(key);
+    EXPECT_EQ(window->changedSettings(), (QStringList{"Environment/Status Bar", "Text Editor/Font"}));
+    set("Environment/Package/Destination Directory", folder);
+    window->clearChangedSettings();
+    window->applyChangedSettings();
+    EXPECT_TRUE(packages->destinationDirectory().isEmpty()) << "the folder setting did not change here";
+    window->settingChanged(QStringLiteral("Environment/Package/Destination Directory"));
+    window->applyChangedSettings();
+    EXPECT_EQ(packages->destinationDirectory(), folder);
+    window->clearChangedSettings();
+    EXPECT_TRUE(window->changedSettings().isEmpty());
 }
 
 TEST_F(MainWindowServicesTest, StatusBarSlotsShowTheirKinds)
