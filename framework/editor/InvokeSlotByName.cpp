@@ -18,3 +18,8 @@ bool invokeSlotByName(QObject *object, const QString &slot)
         return false;
     return method.invoke(object, Qt::DirectConnection);
 }
+
+bool declaresMethod(const QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+}

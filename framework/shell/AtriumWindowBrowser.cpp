@@ -3,6 +3,8 @@
 // and called through their slots.
 #include "shell/AtriumWindow.h"
 
+#include "editor/InvokeSlotByName.h"
+
 #include "base/Directories.h"
 #include "navigation/Bookmark.h"
 #include "navigation/HistoryManager.h"
@@ -36,7 +38,7 @@ void enableBrowserCommand(const char *name, bool on)
 // Calls a slot that a later subsystem may add; nothing when the object has none.
 bool invokeIfDeclared(QObject *object, const char *signature, const char *name, QGenericArgument argument = {})
 {
-    if (!object || object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) < 0)
+    if (!declaresMethod(object, signature))
         return false;
     return QMetaObject::invokeMethod(object, name, Qt::DirectConnection, argument);
 }
@@ -153,7 +155,7 @@ void AtriumWindow::focusURL(const QString &text)
                     packages += parameter.mid(21).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         bool installed = true;
         if (!packages.isEmpty()
-            && metaObject()->indexOfMethod("installMissingPackages(QStringList)") >= 0)
+            && declaresMethod(this, "installMissingPackages(QStringList)"))
             QMetaObject::invokeMethod(this, "installMissingPackages", Qt::DirectConnection,
                                       Q_RETURN_ARG(bool, installed), Q_ARG(QStringList, packages));
         if (installed)

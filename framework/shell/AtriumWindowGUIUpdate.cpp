@@ -2,6 +2,8 @@
 // editing commands, status-bar displays and undo buttons that follow the focused editor.
 #include "shell/AtriumWindow.h"
 
+#include "editor/InvokeSlotByName.h"
+
 #include "base/ProductIdentity.h"
 #include "editor/ClangInterface.h"
 #include "editor/CodeEdit.h"
@@ -53,7 +55,7 @@ Edit *asEdit(QObject *object)
 // Calls a slot of the object by name with one int, only when the object has it.
 void invokeIntSlot(QObject *object, const char *name, const char *signature, int value)
 {
-    if (object && object->metaObject()->indexOfMethod(signature) >= 0)
+    if (declaresMethod(object, signature))
         QMetaObject::invokeMethod(object, name, Qt::DirectConnection, Q_ARG(int, value));
 }
 
@@ -228,7 +230,7 @@ void AtriumWindow::updateStateActions(int state)
     enable("ProjectSetActiveProject", configurable);
 
     if (QWidget *explorer = projectExplorer())
-        if (explorer->metaObject()->indexOfMethod("updateActions()") >= 0)
+        if (declaresMethod(explorer, "updateActions()"))
             QMetaObject::invokeMethod(explorer, "updateActions", Qt::DirectConnection);
 
     for (const char *name : kSolutionBreakpointCommands)
@@ -446,7 +448,7 @@ void AtriumWindow::updateGUI(QWidget *focus)
     const bool editable = solution && selected && system->canModify(selected);
     const bool activeProject = activeProjectElement() != nullptr;
     bool canAddFiles = false;
-    if (explorer && explorer->metaObject()->indexOfMethod("canAddFiles()") >= 0)
+    if (declaresMethod(explorer, "canAddFiles()"))
         QMetaObject::invokeMethod(explorer, "canAddFiles", Qt::DirectConnection, Q_RETURN_ARG(bool, canAddFiles));
     for (const char *name : {"ProjectAddNewProject", "ViewProperties", "ProjectAddExistingItem", "ProjectAddLinkToSolution",
                              "ProjectAddNewFileToSelection", "ProjectAddExistingFileToSelection"})
@@ -495,7 +497,7 @@ void AtriumWindow::updateEditInfo(Edit *editor)
             m_insertLabel->setText(code->overwriteMode() ? QStringLiteral("OVR") : QStringLiteral("INS"));
         updateUndoRedoTexts(code);
         if (QWidget *breakpoints = dockWindowNamed(QStringLiteral("BreakpointsWindow")))
-            if (breakpoints->metaObject()->indexOfMethod("selectBreakpointAt(Path,int)") >= 0)
+            if (declaresMethod(breakpoints, "selectBreakpointAt(Path,int)"))
                 QMetaObject::invokeMethod(breakpoints, "selectBreakpointAt", Qt::DirectConnection,
                                           Q_ARG(Path, code->fileName()),
                                           Q_ARG(int, code->textCursor().blockNumber() + 1));

@@ -91,7 +91,7 @@ void AtriumWindow::noteWaypoint(QWidget *editor)
         return;
     const Bookmark position = code->currentPositionBookmark();
     // Windows without the slot (a placeholder) take nothing.
-    if (m_waypointsWindow->metaObject()->indexOfSlot("noteFocusPosition(Bookmark)") >= 0)
+    if (declaresMethod(m_waypointsWindow, "noteFocusPosition(Bookmark)"))
         QMetaObject::invokeMethod(m_waypointsWindow, "noteFocusPosition", Qt::DirectConnection,
                                   Q_ARG(Bookmark, position));
 }
