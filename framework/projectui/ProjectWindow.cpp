@@ -2,16 +2,21 @@
 
 #include "base/HException.h"
 #include "project/ProjectSystem.h"
+#include "properties/EnvironmentPropertyValue.h"
+#include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClass.h"
+#include "properties/PropertyClassList.h"
 #include "projectui/ProjectItem.h"
 #include "projectui/ProjectWindowScriptClass.h"
 #include "shell/Actions.h"
 #include "shell/AtriumAction.h"
 #include "shell/AtriumWindow.h"
 #include "widgets/AtriumListView.h"
+#include "widgets/AtriumMessageBox.h"
 #include "widgets/EmbeddedImages.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QSignalBlocker>
@@ -362,6 +367,72 @@ bool ProjectWindow::canAddFiles() const
 {
     ProjectElement *element = selectedElement();
     return element && m_system && (element->isProject() || element->isFolder()) && m_system->canModify(element);
+}
+
+namespace {
+
+// The stored name of a new file: under one of the replacement macros when the file lies
+// below its folder, else relative to the project, else absolute.
+QString storedFileName(ProjectSystem &system, ProjectElement *project, const QString &path)
+{
+    if (QDir::isRelativePath(path))
+        return path;
+    const QFileInfo file(path);
+    EnvironmentSettings *settings = EnvironmentSettings::instance();
+    EnvironmentPropertyValue *macros =
+        settings ? settings->definedSetting(QStringLiteral("Environment/Project Explorer/Filename Replace Macros")) : nullptr;
+    if (macros && PropertyClassList::global()) {
+        for (const QString &name : macros->value().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString folder = PropertyClassList::global()->globalMacro(name);
+            QString relative;
+            if (folder.isEmpty() || !makeRelativePath(folder, file.absolutePath(), relative)
+                || relative.startsWith(QLatin1String("..")))
+                continue;
+            if (relative == QLatin1String("."))
+                relative.clear();
+            return QStringLiteral("$(") + name + QStringLiteral(")/")
+                   + (relative.isEmpty() ? file.fileName() : relative + QLatin1Char('/') + file.fileName());
+        }
+    }
+    const QString directory = project ? system.projectDirectory(project) : QString();
+    return directory.isEmpty() ? path : relativeOrAbsoluteFilePath(directory, path);
+}
+
+} // namespace
+
+ProjectItem *ProjectWindow::addFile(ProjectItem *target, const QString &path, bool silent)
+{
+    if (!target || !target->element() || !m_system || !(target->isProject() || target->isFolder()))
+        return nullptr;
+    ProjectElement *project = m_system->projectOf(target->element());
+    AtriumWindow *window = AtriumWindow::mainWindow();
+    const QString configuration = window ? window->buildConfiguration() : QString();
+    if (project && m_system->containsFile(project, configuration, Path(path))) {
+        if (silent)
+            return nullptr;
+        const QString heading = QStringLiteral("File already in project");
+        const QString text = QStringLiteral("The file ") + path
+                             + QStringLiteral(" is already in the project.\n\nDo you wish to duplicate this file in the project?");
+        const int answer = window ? window->askQuestion(AtriumMessageBox::Warning, QStringLiteral("Project System"),
+                                                        heading, text, 3, 4 | 0x300)
+                                  : showMessageBox(AtriumMessageBox::Warning, this, QStringLiteral("Project System"),
+                                                   heading, text, 3, 4 | 0x300);
+        if (answer != 3)
+            return nullptr;
+    }
+    ProjectElement *element = m_system->addFile(target->element(), storedFileName(*m_system, project, path));
+    if (!element)
+        return nullptr;
+    ProjectItem *parentRow = itemForElement(element->parentElement());
+    if (!parentRow)
+        parentRow = target;
+    ProjectItem *row = newRow(parentRow, element);
+    m_system->setListViewItem(element, row);
+    m_listView->setCurrentItem(row);
+    m_listView->setSelected(row, true);
+    m_listView->ensureItemVisible(row);
+    updateActions();
+    return row;
 }
 
 void ProjectWindow::updateActions()

@@ -85,6 +85,9 @@ public:
     void markBuilt(ProjectElement *node, const QString &configuration);
     void markFileChanged(const Path &path);
     Q_INVOKABLE bool canAddFiles() const;
+    // Adds the file under the project or folder row and shows its row; none when nothing was
+    // added. A file already in the project is skipped with silent, else the user decides.
+    ProjectItem *addFile(ProjectItem *target, const QString &path, bool silent);
     Q_INVOKABLE void updateActions();
 
     bool canCut() const { return false; }

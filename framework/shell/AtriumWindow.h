@@ -38,7 +38,9 @@ class QAbstractButton;
 class QAction;
 class EnvironmentOptionsDialog;
 class HUD;
+class NewFileDialog;
 class NewProjectDialog;
+class QDialog;
 class ObjectFileInterface;
 class ProjectItem;
 class PropertyValueList;
@@ -648,6 +650,47 @@ protected:
     // The editor shown by the focused window group, else the last one opened.
     CodeEdit *currentEditor() const;
     QString defaultOpenDirectory() const;
+
+    // ---- Project commands and closing the solution (AtriumWindowProjectCommands.cpp). The
+    // explorer's rows and the file and project dialogs live above the shell: the product window
+    // supplies the row operations, the window keeps the commands, the questions and the close.
+public:
+    // Creates the project explorer; the start-up calls it once.
+    virtual void createProjectWindow() {}
+    // The explorer's selected row and its element, and the active project's row; none without.
+    virtual ProjectItem *selectedProjectItem() const { return nullptr; }
+    virtual ProjectElement *selectedProjectElement() const { return nullptr; }
+    virtual ProjectItem *activeProjectItem() const { return nullptr; }
+    virtual void addNewFileTo(ProjectItem *item);
+    virtual void addExistingFilesTo(ProjectItem *item);
+    // Lets a product add its own templates before the standard ones.
+    virtual void prepareNewFileDialog(NewFileDialog *dialog);
+    virtual void newProjectInto(ProjectElement *element, bool into);
+    // True when the solution may close: nothing builds, debugs or runs a script, the user kept
+    // no unsaved work, and every editor is closed. The solution itself stays loaded.
+    virtual bool queryCloseSolution(const QString &operation);
+    bool querySaveSolution();
+    // Offers to save the modified editors, then closes every editor; false restores the
+    // display flag to the one given.
+    bool closeAllEditors(bool displayEnabled);
+    // Several existing files, starting in the directory, else the chooser's last one, else home;
+    // empty when cancelled.
+    virtual QStringList chooseFiles(const QString &directory, const QString &filter, const QString &caption,
+                                    const QString &acceptText);
+    // The questions of these commands and the dialogs they run; tests answer them without a
+    // modal loop. The answer is the clicked button's kind, or the dialog's result.
+    virtual int askQuestion(int type, const QString &caption, const QString &heading, const QString &text,
+                            int button1, int button2 = 0, int button3 = 0);
+    virtual int runModal(QDialog *dialog);
+
+public slots:
+    virtual void addExistingFileToSelection();
+    virtual void addNewFileToSelection();
+    virtual void addExistingFileToActiveProject();
+    virtual void addNewFileToActiveProject();
+    virtual void newFile();
+    virtual void addNewProjectToSolution();
+    virtual void newProject();
 
     // ---- Project explorer: reached by its object name, its slots called by name
     // (AtriumWindowProjectExplorer.cpp); the script objects of windows above the shell.

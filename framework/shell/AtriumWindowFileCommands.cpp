@@ -175,17 +175,11 @@ void AtriumWindow::fileSaveAllClicked()
 
 void AtriumWindow::closeSolution()
 {
-    // Every editor goes first; one the user keeps keeps the solution open too.
-    for (CodeEdit *editor : codeEditors())
-        if (!closeEditor(editor))
-            return;
-    if (ProjectSystem *system = projectSystem(); system && system->hasSolution()) {
-        // The explorer lets go of the rows while their nodes still exist.
-        if (QWidget *explorer = projectExplorer())
-            QMetaObject::invokeMethod(explorer, "clearTree", Qt::DirectConnection);
+    if (!queryCloseSolution(QStringLiteral("Close")))
+        return;
+    // The question emptied the explorer's rows while their nodes still existed.
+    if (ProjectSystem *system = projectSystem(); system && system->hasSolution())
         system->closeSolution();
-    }
-    m_loadedSolutionPath.clear();
     setPerspective(QStringLiteral("Welcome"));
 }
 

@@ -3,6 +3,8 @@
 #include "shell/AtriumWindow.h"
 #include "shell/ShellSettings.h"
 
+#include "base/AtriumCancelException.h"
+#include "base/HException.h"
 #include "base/ProductIdentity.h"
 #include "base/TraceLog.h"
 #include "build/FileType.h"
@@ -531,6 +533,19 @@ void AtriumWindow::showEvent(QShowEvent *event)
 void AtriumWindow::closeEvent(QCloseEvent *event)
 {
     if (m_frameBuilt) {
+        saveSplitters();
+        bool mayClose = true;
+        try {
+            mayClose = queryCloseSolution(QStringLiteral("Exit"));
+        } catch (const AtriumCancelException &) {
+            mayClose = false;
+        } catch (const HException &) {
+            // Something broke while asking: the user still gets to leave.
+        }
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
         m_closing = true;
         saveSettings();
     }

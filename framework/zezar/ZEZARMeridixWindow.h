@@ -23,6 +23,16 @@ public:
     // The project system that loads the window's solutions.
     ProjectSystem *projectSystem() const override;
 
+    // The project explorer over the window's project system, its script object "Project" and
+    // the builders' built-node marker; a second call keeps the first explorer.
+    void createProjectWindow() override;
+    ProjectItem *selectedProjectItem() const override;
+    ProjectElement *selectedProjectElement() const override;
+    ProjectItem *activeProjectItem() const override;
+    void addNewFileTo(ProjectItem *item) override;
+    void addExistingFilesTo(ProjectItem *item) override;
+    void newProjectInto(ProjectElement *element, bool into) override;
+
 private:
     QString m_templatesFile;
     std::unique_ptr<ZEZARProjectSystem> m_projectSystem;

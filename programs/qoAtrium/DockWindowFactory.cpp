@@ -1,6 +1,5 @@
 #include "DockWindowFactory.h"
 
-#include "build/AtriumBuilderPool.h"
 #include "debug/AutosDockWindow.h"
 #include "debug/BreakpointWindow.h"
 #include "debug/CallsWindow.h"
@@ -12,13 +11,11 @@
 #include "navigation/WaypointsWindow.h"
 #include "help/WebDashboard.h"
 #include "projectui/ProjectWindow.h"
-#include "projectui/ProjectWindowScriptClass.h"
 #include "shell/AtriumWindow.h"
 #include "shell/DockWindowTable.h"
 #include "widgets/EmbeddedImages.h"
 
 #include <QIcon>
-#include <QPointer>
 #include <QString>
 
 AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow)
@@ -55,14 +52,6 @@ AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow
 
 ProjectWindow *createProjectExplorer(AtriumWindow &window)
 {
-    auto *explorer = new ProjectWindow(window.projectSystem(), &window);
-    window.registerScriptObject(QStringLiteral("Project"), explorer->scriptClass(), explorer);
-    if (AtriumBuilderPool *pool = window.builderPool()) {
-        QPointer<ProjectWindow> guard(explorer);
-        pool->setBuiltNodeMarker([guard](ProjectElement *node, const QString &configuration) {
-            if (guard)
-                guard->markBuilt(node, configuration);
-        });
-    }
-    return explorer;
+    window.createProjectWindow();
+    return qobject_cast<ProjectWindow *>(window.projectExplorer());
 }

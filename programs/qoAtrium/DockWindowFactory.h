@@ -10,7 +10,6 @@ class QWidget;
 // views, help); null leaves the row to the shell's own table.
 AtriumDockWindow *createDockWindow(const DockWindowRow &row, QWidget *mainWindow);
 
-// The project explorer has no row of the table: it is made before the rows, over the window's
-// project system, with its script object entered under "Project" and the builders' built-node
-// marker pointed at it.
+// The project explorer has no row of the table: the window makes it before the rows; null when
+// the window makes none.
 ProjectWindow *createProjectExplorer(AtriumWindow &window);

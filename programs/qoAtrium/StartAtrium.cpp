@@ -195,7 +195,9 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
         PropertyClassList::global()->setGlobalMacro(name, value);
     window->adoptOutputLogs(std::move(buildLog), std::move(targetLog));
     window->createBuilders(window->buildLog());
-    createProjectExplorer(*window);
+    window->createProjectWindow();
+    if (traceMask & 4u)
+        traceLog("startup", TraceLineEnd, "project explorer: %s", window->projectExplorer() ? "made" : "none");
     DockWindowTable docks;
     docks.create(window.get(), createDockWindow);
     services.createWindowServices(*window, settings, progressText);

@@ -19,6 +19,7 @@ namespace {
 constexpr int kCancel = 2;
 constexpr int kYes = 3;
 constexpr int kNo = 4;
+constexpr int kSaveNone = 11;
 
 // Answers the choosers and the save question itself, so that no modal dialog opens.
 class FileCommandsWindow : public AtriumWindow
@@ -38,6 +39,12 @@ public:
     }
     QString chooseSolutionToOpen(const QString &) override { return chosenSolution; }
     int askSaveChanges(CodeEdit *) override
+    {
+        ++questions;
+        return answers.isEmpty() ? kCancel : answers.takeFirst();
+    }
+    // The closing question ("Unsaved edits") comes from the same answers.
+    int askQuestion(int, const QString &, const QString &, const QString &, int, int, int) override
     {
         ++questions;
         return answers.isEmpty() ? kCancel : answers.takeFirst();
@@ -220,7 +227,7 @@ TEST_F(MainWindowFileCommandsTest, CloseSolutionClosesEditorsUnlessOneIsKept)
     EXPECT_EQ(window->codeEditors().first()->toPlainText(), QStringLiteral("unsaved b\n"));
     EXPECT_EQ(window->currentPerspective(), QStringLiteral("Standard"));
 
-    window->answers = {kNo};
+    window->answers = {kSaveNone};
     run("FileCloseSolution");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->codeEditors().isEmpty());

@@ -308,7 +308,7 @@ TEST_F(IdeProcessTest, StartBringsUpItsServicesAndOpensItsFiles)
     for (const char *line : {"HUDs: 0", "help contents: ", "script system: ready", "source-control providers: ",
                              "expired recovery copies removed: 1", "package folder: ", "help browser: HelpBrowser",
                              "start page: file:///", "/html/vx_dashboard.htm", "browser home: ",
-                             "/html/home.htm", "help contents synchronised with "}) {
+                             "/html/home.htm", "help contents synchronised with ", "project explorer: made"}) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(log.contains(line)) << log.toStdString();
     }
