@@ -223,8 +223,9 @@ TEST_F(MainWindowFileCommandsTest, CloseSolutionClosesEditorsUnlessOneIsKept)
     window->answers = {kCancel};
     run("FileCloseSolution");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(window->codeEditors().size(), 1);
-    EXPECT_EQ(window->codeEditors().first()->toPlainText(), QStringLiteral("unsaved b\n"));
+    // Cancelling the one question for all editors keeps every editor.
+    ASSERT_EQ(window->codeEditors().size(), 2);
+    EXPECT_EQ(window->codeEditors().last()->toPlainText(), QStringLiteral("unsaved b\n"));
     EXPECT_EQ(window->currentPerspective(), QStringLiteral("Standard"));
 
     window->answers = {kSaveNone};

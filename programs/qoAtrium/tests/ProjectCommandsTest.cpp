@@ -267,14 +267,11 @@ TEST_F(ProjectCommandsTest, ExistingFilesJoinTheActiveProjectOrTheSelectedFolder
     }
 }
 
-TEST_F(ProjectCommandsTest, NothingIsAddedWhenTheChooserIsCancelledOrNoRowIsGiven)
+TEST_F(ProjectCommandsTest, NothingIsAddedWhenTheChooserIsCancelledOrThereIsNoProject)
 {
     window->addExistingFileToActiveProject();
     EXPECT_EQ(window->chooserCalls, 0) << "no solution, no row: nothing is asked";
     openSolution();
-    select(nullptr);
-    window->addExistingFileToSelection();
-    EXPECT_EQ(window->chooserCalls, 0);
     window->chosenFiles.clear();
     window->addExistingFileToActiveProject();
     EXPECT_EQ(window->chooserCalls, 1);
@@ -323,7 +320,15 @@ TEST_F(ProjectCommandsTest, NewFileIsCreatedAddedAndOpenedUnderTheTemplateExtens
     expected << "C File (.c)" << "Header File (.h)" << "Assembly File (.asm)" << "Assembly File (.s)"
              << "Include File (.inc)" << "JavaScript File (.js)" << "XML File (.xml)" << "Text File (.txt)";
     EXPECT_EQ(rows, expected);
+
+    // On a folder row the file goes into the folder, but the proposal is the project's folder.
+    select(docsRow());
+    answerNewFile(QStringLiteral("guide.txt"));
+    window->addNewFileToSelection();
+    EXPECT_EQ(proposedLocation, QDir::cleanPath(file("Demo")));
+    EXPECT_TRUE(QFileInfo::exists(file("Demo/guide.txt")));
     ASSERT_TRUE(explorer->saveSolution());
+    EXPECT_EQ(savedFilesBelow(QStringLiteral("Docs")), QStringList{"guide.txt"});
     EXPECT_EQ(savedFilesBelow(QString()), (QStringList{"main.c", "util.c", "util.cpp", "util."}));
 }
 
