@@ -399,16 +399,39 @@ TEST_F(ProjectCommandsTest, NewProjectIsAddedToTheSolutionSavedAndShown)
     EXPECT_EQ(window->currentPerspective(), QStringLiteral("Standard"));
 }
 
-TEST_F(ProjectCommandsTest, NewProjectWithoutASolutionAsksForANewSolution)
+TEST_F(ProjectCommandsTest, NewProjectWithoutASolutionMakesOneAndLoadsIt)
 {
-    NewProjectDialog *seen = nullptr;
-    window->dialogAnswer = [&seen](QDialog *shown) {
-        seen = qobject_cast<NewProjectDialog *>(shown);
-        return int(QDialog::Rejected);
+    const QString location = file("Fresh");
+    window->dialogAnswer = [location](QDialog *shown) {
+        auto *dialog = qobject_cast<NewProjectDialog *>(shown);
+        if (!dialog || !dialog->isNewSolution())
+            return int(QDialog::Rejected);
+        dialog->nameEdit()->setText(QStringLiteral("Fresh"));
+        for (Q3ListViewItem *heading = dialog->templateList()->firstChild(); heading; heading = heading->nextSibling())
+            for (Q3ListViewItem *row = heading->firstChild(); row; row = row->nextSibling())
+                if (row->text(0) == QLatin1String("A C executable"))
+                    dialog->templateList()->setCurrentItem(row);
+        dialog->locationSelector()->setText(location);
+        dialog->accept();
+        return dialog->result();
     };
     window->newProject();
     ASSERT_EQ(window->dialogsRun, 1);
-    EXPECT_NE(seen, nullptr);
+    const QString solution = QDir(location).filePath(QStringLiteral("Fresh.qoProject"));
+    EXPECT_TRUE(QFileInfo::exists(solution));
+    EXPECT_EQ(window->loadedSolutionPath(), solution);
+    ASSERT_NE(explorer->activeProject(), nullptr);
+    EXPECT_EQ(explorer->activeProject()->name(), QStringLiteral("Fresh"));
+    EXPECT_EQ(window->currentPerspective(), QStringLiteral("Standard"));
+}
+
+TEST_F(ProjectCommandsTest, CancelledNewProjectLeavesNoSolution)
+{
+    window->dialogAnswer = nullptr;
+    window->newProject();
+    EXPECT_EQ(window->dialogsRun, 1);
+    EXPECT_FALSE(system()->hasSolution());
+    EXPECT_NE(window->currentPerspective(), QStringLiteral("Standard"));
 }
 
 TEST_F(ProjectCommandsTest, TheSolutionStaysWhileSomethingRefusesItsClose)
