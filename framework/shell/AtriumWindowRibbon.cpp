@@ -75,6 +75,9 @@ void AtriumWindow::createDropdownActions()
         auto *proxy = new ProxyAction(this, "1paste()");
         connect(paste, &Q3Action::activated, proxy, &ProxyAction::activated);
     }
+    // The button part of "New" adds a new file to the active project; its arrow opens the menu.
+    if (DropdownAction *newFile = dropdownAction(QStringLiteral("FileNewFileDropdown")))
+        connect(newFile, &Q3Action::activated, this, &AtriumWindow::addNewFileToActiveProject);
 }
 
 void AtriumWindow::buildRibbonAndMenus()

@@ -11,7 +11,10 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClassList.h"
 #include "properties/UserDirectories.h"
+#include "shell/Actions.h"
+#include "shell/AtriumAction.h"
 #include "shell/AtriumStringProvider.h"
+#include "shell/DropdownAction.h"
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
 #include "testsupport/QStringPrinter.h"
@@ -23,6 +26,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -556,4 +560,30 @@ TEST_F(ProjectCommandsTest, TheProjectWindowIsMadeOnce)
     window->createProjectWindow();
     EXPECT_EQ(window->findChildren<ProjectWindow *>().size(), 1);
     EXPECT_EQ(window->projectExplorer(), explorer);
+}
+
+TEST_F(ProjectCommandsTest, TheProjectCommandsReachTheirSlots)
+{
+    const struct {
+        const char *command;
+        bool opensChooser;
+    } cases[] = {{"ProjectAddNewFileToSelection", false}, {"ProjectAddNewFile", false},
+                 {"FileNewFile", false},   {"ProjectAddExistingFileToSelection", true},
+                 {"ProjectAddExistingItem", true}, {"FileNewProject", false},
+                 {"ProjectAddNewProject", false}, {"FileNewFileDropdown", false}};
+    openSolution();
+    select(explorer->activeProjectItem());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString name = QString::fromLatin1(c.command);
+        Q3Action *command = Actions::instance()->action(name);
+        if (!command)
+            command = window->dropdownAction(name);
+        ASSERT_NE(command, nullptr);
+        const int dialogs = window->dialogsRun;
+        const int choosers = window->chooserCalls;
+        emit command->activated();
+        EXPECT_EQ(window->chooserCalls - choosers, c.opensChooser ? 1 : 0);
+        EXPECT_EQ(window->dialogsRun - dialogs, c.opensChooser ? 0 : 1);
+    }
 }
