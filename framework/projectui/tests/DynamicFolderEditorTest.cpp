@@ -14,7 +14,10 @@
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/FileSelectorComboBox.h"
+#include "widgets/AtriumListBox.h"
 #include "widgets/PropertyEditor.h"
+#include "widgets/PropertyListView.h"
+#include "widgets/PropertyListViewItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -228,6 +231,23 @@ TEST_F(DynamicFolderEditorTest, EditingTheFloatingPointSettingUsesTheWindowsEdit
     EXPECT_EQ(shownFormat, QStringLiteral("Exponential (%e)"));
     EXPECT_EQ(shownPrecision, QStringLiteral("4"));
     EXPECT_EQ(text, QStringLiteral("%.2f"));
+}
+
+TEST_F(DynamicFolderEditorTest, AGridRowWhoseClassHasTheWindowsEditorOpensItInsteadOfAList)
+{
+    ASSERT_NO_FATAL_FAILURE(loadSolution());
+    // A Boolean: without the window's editor its row would offer the Yes/No list.
+    DynamicFolderPropertyValue value(general(ProjectSystem::DynamicFolderRecurse), folder);
+    PropertyListView view;
+    auto *row = new PropertyListViewItem(&view, nullptr, &value, false);
+    QString shown;
+    whenModal([&](QWidget *dialog) {
+        shown = QString::fromLatin1(dialog->metaObject()->className());
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    row->editProperty();
+    EXPECT_EQ(shown, QStringLiteral("DynamicFolderEditor"));
+    EXPECT_EQ(row->choiceList(), nullptr);
 }
 
 // ---- the dynamic-folder editor
