@@ -10,12 +10,9 @@
 #include "shell/WindowGroup.h"
 #include "widgets/AtriumComboBox.h"
 #include "widgets/AtriumMessageBox.h"
-#include "widgets/FileDialog.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTextDocument>
 
@@ -88,19 +85,6 @@ void AtriumWindow::newProject()
 {
     ProjectSystem *system = projectSystem();
     newProjectInto(system && system->hasSolution() ? system->solution() : nullptr, true);
-}
-
-QStringList AtriumWindow::chooseFiles(const QString &directory, const QString &filter, const QString &caption,
-                                      const QString &acceptText)
-{
-    QString start = directory;
-    if (start.isEmpty())
-        start = fileDialogInitialDirectory();
-    if (start.isEmpty())
-        start = QDir::homePath();
-    if (FileDialog *chooser = fileChooser())
-        return chooser->selectFiles(true, false, start, QString(), caption, acceptText);
-    return QFileDialog::getOpenFileNames(this, caption, start, filter);
 }
 
 int AtriumWindow::askQuestion(int type, const QString &caption, const QString &heading, const QString &text,

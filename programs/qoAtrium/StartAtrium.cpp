@@ -21,6 +21,7 @@
 #include "properties/PropertyValue.h"
 #include "properties/SystemMacros.h"
 #include "properties/UserDirectories.h"
+#include "projectui/DynamicFolderEditor.h"
 #include "shell/AtriumApplication.h"
 #include "shell/AtriumDockWindow.h"
 #include "shell/DockWindowTable.h"
@@ -198,6 +199,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     window->createProjectWindow();
     if (traceMask & 4u)
         traceLog("startup", TraceLineEnd, "project explorer: %s", window->projectExplorer() ? "made" : "none");
+    window->setPropertyEditorMaker(QStringLiteral("DynamicFolderEditor"),
+                                   [](const PropertyClass *) -> PropertyEditor * { return new DynamicFolderEditor(nullptr); });
     DockWindowTable docks;
     docks.create(window.get(), createDockWindow);
     services.createWindowServices(*window, settings, progressText);
