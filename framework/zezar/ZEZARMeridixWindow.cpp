@@ -1,6 +1,7 @@
 #include "zezar/ZEZARMeridixWindow.h"
 
 #include "build/AtriumBuilderPool.h"
+#include "debug/SymbolicDebuggerInterface.h"
 #include "projectui/ProjectCommands.h"
 #include "projectui/ProjectWindow.h"
 #include "projectui/ProjectWindowScriptClass.h"
@@ -71,4 +72,9 @@ void ZEZARMeridixWindow::addExistingFilesTo(ProjectItem *item)
 void ZEZARMeridixWindow::newProjectInto(ProjectElement *element, bool into)
 {
     ProjectCommands::newProjectInto(*this, element, into);
+}
+
+DebugFrameQueries *ZEZARMeridixWindow::debugFrames() const
+{
+    return debugger();
 }
