@@ -222,6 +222,7 @@ bool AtriumWindow::queryCloseSolution(const QString &operation)
     // The waypoints lead into the solution's files.
     if (HistoryManager *waypoints = historyStore(WaypointStore))
         waypoints->clear();
+    clearCallStackCombo();
     m_debugSearchFileMap.clear();
     if (m_activeProjectCombo)
         m_activeProjectCombo->clear();
