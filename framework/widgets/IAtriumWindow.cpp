@@ -91,3 +91,5 @@ QWidget *IAtriumWindow::mainBuildLog() const
 }
 
 void IAtriumWindow::showOutputPage(const QString &, QWidget *) {}
+
+void IAtriumWindow::noteEditorDestroyed() {}

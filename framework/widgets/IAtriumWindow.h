@@ -47,6 +47,8 @@ public:
     // Adds the page to the output window under the name when it is new there, makes it the
     // visible page and shows the output window.
     virtual void showOutputPage(const QString &name, QWidget *page);
+    // Every editor's destructor reports here.
+    virtual void noteEditorDestroyed();
 };
 
 IAtriumWindow *atriumWindow();
