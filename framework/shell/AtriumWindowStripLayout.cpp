@@ -5,6 +5,7 @@
 #include "widgets/WidgetStrip.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QToolBar>
 
 #include <tuple>
@@ -48,4 +49,7 @@ void AtriumWindow::setUpLayout()
     }
     m_navigationStrip->show();
     m_navigationRow->show();
+    // Placed now, not at the next layout pass, so the new row never sits over the menu bar.
+    if (QLayout *frame = layout())
+        frame->activate();
 }
