@@ -772,6 +772,7 @@ private:
     void stepHistory(int steps, bool undo);
     // Lets the editor's destruction and focus reach the window.
     void watchEditor(QWidget *editor);
+    void editorsGone();
     QToolBar *firstTopToolBar() const;
 
     int m_destroyedEditors = 0;

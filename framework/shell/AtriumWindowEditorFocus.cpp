@@ -32,11 +32,12 @@ AtriumAction *windowListCommand(const QObject *window, int index)
     return windowCommand(window, QStringLiteral("(ShowWindow%1)").arg(index + 1));
 }
 
-template <typename Pointer>
-void removeDestroyed(QList<Pointer> &list, QObject *object)
+// Only for guards of widgets: while an editor is destroyed its guard still answers, as a widget.
+void removeDestroyed(QList<QPointer<QWidget>> &list, QObject *object)
 {
-    // The guards may already read null while the object goes.
-    list.removeIf([object](const Pointer &entry) { return entry.isNull() || static_cast<QObject *>(entry.data()) == object; });
+    list.removeIf([object](const QPointer<QWidget> &entry) {
+        return entry.isNull() || static_cast<QObject *>(entry.data()) == object;
+    });
 }
 
 } // namespace
@@ -63,9 +64,16 @@ void AtriumWindow::editorDestroyed(QObject *object)
             emit currentCodeEditChanged(nullptr);
         }
         removeDestroyed(m_recentWindows, object);
-        if (m_parts)
-            removeDestroyed(m_parts->editors, object);
     }
+    // The editor list guards each editor as a code editor, which it is no longer while it is
+    // destroyed: the list lets it go, and the Windows window lists again, once it is gone.
+    QMetaObject::invokeMethod(this, &AtriumWindow::editorsGone, Qt::QueuedConnection);
+}
+
+void AtriumWindow::editorsGone()
+{
+    if (m_parts)
+        m_parts->editors.removeIf([](const QPointer<CodeEdit> &editor) { return editor.isNull(); });
     if (auto *windows = findChild<WindowsWindow *>())
         windows->refresh();
 }
