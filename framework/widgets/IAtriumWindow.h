@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class Edit;
+class PropertyClass;
+class PropertyEditor;
 class QWidget;
 
 // What the widgets need of the main window, which lives above them: the main window implements
@@ -49,6 +51,11 @@ public:
     virtual void showOutputPage(const QString &name, QWidget *page);
     // Every editor's destructor reports here.
     virtual void noteEditorDestroyed();
+
+    // The window's own editor for particular property classes, asked before the editor of the
+    // class's type; none by default. The caller owns the editor.
+    virtual bool hasPropertyEditor(const PropertyClass *propertyClass) const;
+    virtual PropertyEditor *createPropertyEditor(const PropertyClass *propertyClass);
 };
 
 IAtriumWindow *atriumWindow();
