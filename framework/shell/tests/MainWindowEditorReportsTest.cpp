@@ -342,6 +342,28 @@ TEST_F(MainWindowEditorReportsTest, HistoryMenusListTheStepsAndChoosingARowTakes
     window->redoMultiple(3);
 }
 
+TEST_F(MainWindowEditorReportsTest, EachStepActsOnTheEditorActiveAtThatMoment)
+{
+    CodeEdit *first = open("first.c", "a\n");
+    CodeEdit *second = open("second.c", "b\n");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    makeSteps(first, {QStringLiteral("1 "), QStringLiteral("2 "), QStringLiteral("3 ")});
+    makeSteps(second, {QStringLiteral("1 "), QStringLiteral("2 "), QStringLiteral("3 ")});
+    window->focusWindow(first);
+    ASSERT_EQ(window->activeCodeEdit(true), first);
+
+    // The first step's change moves the focus to the other editor, which takes the rest.
+    QMetaObject::Connection once;
+    once = QObject::connect(first->document(), &QTextDocument::contentsChange, window.get(), [&] {
+        QObject::disconnect(once);
+        window->focusWindow(second);
+    });
+    window->undoMultiple(2);
+    EXPECT_EQ(first->toPlainText(), QStringLiteral("2 1 a\n"));
+    EXPECT_EQ(second->toPlainText(), QStringLiteral("1 b\n"));
+}
+
 TEST_F(MainWindowEditorReportsTest, DestroyedEditorsAreCountedUntilTheNextGUIUpdate)
 {
     CodeEdit *first = open("first.c", "int first;\n");
