@@ -92,6 +92,9 @@ public:
     int isSpecialView() const { return m_viewKind; }
     void setSpecialView(int kind) { m_viewKind = kind; }
     bool isSpecialViewOf(int kind) const { return m_viewKind == kind; }
+    // The line where the debugger stopped, as it counts lines (from 1); -1 removes the mark.
+    void setExecutionLine(int line);
+    int executionLine() const { return m_executionLine; }
 
 signals:
     // The editor gained the keyboard focus.
@@ -100,6 +103,7 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Path m_fileName;
@@ -115,4 +119,5 @@ private:
     QString m_debugProjectName;
     int m_viewKind = 0;
     UndoStepTracker *m_undoSteps = nullptr;
+    int m_executionLine = -1;
 };
