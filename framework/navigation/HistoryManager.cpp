@@ -177,6 +177,14 @@ void HistoryManager::removeNewest(int count)
     emit changed();
 }
 
+void HistoryManager::replace(int index, const Bookmark &entry)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    m_entries[index] = entry;
+    emit changed();
+}
+
 QList<Bookmark> HistoryManager::recentOfKind(int kind, int count) const
 {
     QList<Bookmark> result;

@@ -48,6 +48,8 @@ public:
     void insert(const Bookmark &entry);
     // Drops the count newest entries.
     void removeNewest(int count);
+    // Puts the entry in the place of the one at the index (from the newest); out of range does nothing.
+    void replace(int index, const Bookmark &entry);
     void setRecording(bool on) { m_recording = on; }
     bool isRecording() const { return m_recording; }
     const QList<Bookmark> &entries() const { return m_entries; }

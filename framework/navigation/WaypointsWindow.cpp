@@ -47,8 +47,27 @@ void WaypointsWindow::noteFocusPosition(const Bookmark &position)
         return;
     }
     // Standing on a waypoint gone back to records nothing new.
-    if (m_current.path() == position.path() && m_current.line() == position.line() && currentIndex() >= 0)
+    const int current = currentIndex();
+    if (current >= 0 && m_current.path() == position.path() && m_current.line() == position.line())
         return;
+    if (current >= 0 && m_current.isPinned()) {
+        // Back on an earlier snap point, a move in its file takes the snap point along.
+        if (current > 0 && m_current.path() == position.path()) {
+            Bookmark moved = entries.at(current);
+            moved.setLine(position.line());
+            moved.setDisplayName(position.displayName());
+            m_store->replace(current, moved);
+            m_current = moved;
+            return;
+        }
+        // Another file: the newer waypoints go, unless the next one is in that file.
+        const Bookmark next = nextWaypoint();
+        if (!next.path().isEmpty() && next.path() != position.path())
+            m_store->removeNewest(current);
+        m_store->insert(position);
+        m_current = position;
+        return;
+    }
     // A snap point keeps its line: a move in its file is a waypoint of its own.
     const auto known = std::find_if(entries.begin(), entries.end(),
                                     [&position](const Bookmark &entry) { return entry.path() == position.path(); });

@@ -151,6 +151,32 @@ TEST_F(WaypointNavigationTest, SnapbackRecordsThePlaceLeftAndBackAndForwardRetur
     EXPECT_EQ(placesOf(store), (QStringList{QStringLiteral("b.c:25"), QStringLiteral("a.c:3*")}));
 }
 
+TEST_F(WaypointNavigationTest, MovesAfterGoingBackToASnapPointMoveItOrCutTheNewerWaypoints)
+{
+    const QString c = file("c.c");
+    ASSERT_NE(window->locateTextEditor(Path(a), 1, 3), nullptr);
+    window->goToBookmarkWithSnapback(Bookmark(b, 25, -1, QString(), 0));
+    arriveIn(b);
+    window->waypointBack();
+    ASSERT_EQ(waypoints->currentWaypoint().path(), a);
+
+    // In the snap point's own file the snap point follows the caret.
+    editorOf(a)->gotoLine(9);
+    arriveIn(a);
+    EXPECT_EQ(placesOf(store), (QStringList{QStringLiteral("b.c:25"), QStringLiteral("a.c:9*")}));
+    window->waypointForward();
+    EXPECT_EQ(caretLine(editorOf(b)), 25);
+    window->waypointBack();
+    EXPECT_EQ(caretLine(editorOf(a)), 9);
+
+    // Going to a third file drops what lay ahead and records the new place.
+    ASSERT_NE(window->locateTextEditor(Path(c), 1, 14), nullptr);
+    arriveIn(c);
+    EXPECT_EQ(placesOf(store), (QStringList{QStringLiteral("c.c:14"), QStringLiteral("a.c:9*")}));
+    window->waypointBack();
+    EXPECT_EQ(caretLine(editorOf(a)), 9);
+}
+
 TEST_F(WaypointNavigationTest, SnapOnAnEarlierWaypointDropsItAndEveryNewerOne)
 {
     ASSERT_NE(window->locateTextEditor(Path(a), 1, 3), nullptr);
