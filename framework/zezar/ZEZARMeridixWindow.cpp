@@ -1,5 +1,6 @@
 #include "zezar/ZEZARMeridixWindow.h"
 
+#include "debug/SymbolicDebuggerInterface.h"
 #include "zezar/ZEZARProjectSystem.h"
 
 ZEZARMeridixWindow::ZEZARMeridixWindow(const QString &templatesFile)
@@ -14,4 +15,9 @@ ZEZARMeridixWindow::~ZEZARMeridixWindow() = default;
 ProjectSystem *ZEZARMeridixWindow::projectSystem() const
 {
     return m_projectSystem.get();
+}
+
+DebugFrameQueries *ZEZARMeridixWindow::debugFrames() const
+{
+    return debugger();
 }

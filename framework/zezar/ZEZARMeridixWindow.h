@@ -22,6 +22,8 @@ public:
     QString templatesFile() const { return m_templatesFile; }
     // The project system that loads the window's solutions.
     ProjectSystem *projectSystem() const override;
+    // The frame answers come from the window's debugger.
+    DebugFrameQueries *debugFrames() const override;
 
 private:
     QString m_templatesFile;
