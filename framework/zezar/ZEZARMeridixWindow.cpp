@@ -1,5 +1,7 @@
 #include "zezar/ZEZARMeridixWindow.h"
 
+#include "debug/ElfDwarfProgramObjectFile.h"
+#include "projectui/ProjectWindow.h"
 #include "zezar/ZEZARProjectSystem.h"
 
 ZEZARMeridixWindow::ZEZARMeridixWindow(const QString &templatesFile)
@@ -9,9 +11,29 @@ ZEZARMeridixWindow::ZEZARMeridixWindow(const QString &templatesFile)
     constructWindow();
 }
 
-ZEZARMeridixWindow::~ZEZARMeridixWindow() = default;
+ZEZARMeridixWindow::~ZEZARMeridixWindow()
+{
+    // The readers go while this window's deleteObjectFile is still the one that frees them.
+    releaseObjectFiles();
+}
 
 ProjectSystem *ZEZARMeridixWindow::projectSystem() const
 {
     return m_projectSystem.get();
+}
+
+ProjectElement *ZEZARMeridixWindow::activeProjectElement() const
+{
+    const auto *explorer = qobject_cast<const ProjectWindow *>(projectExplorer());
+    return explorer ? explorer->activeProject() : nullptr;
+}
+
+ObjectFileInterface *ZEZARMeridixWindow::newObjectFile(const Path &file, int loadLevel)
+{
+    return ElfDwarfProgramObjectFile::open(file, loadLevel == 0).release();
+}
+
+void ZEZARMeridixWindow::deleteObjectFile(ObjectFileInterface *file)
+{
+    delete file;
 }

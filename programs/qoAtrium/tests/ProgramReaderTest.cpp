@@ -1,0 +1,298 @@
+// The product window's reader of the active project's program, built by the packaged RISC-V
+// toolchain, and the window call-backs the debuggers forward to the main window.
+#include "debug/ElfDwarfProgramObjectFile.h"
+#include "debug/GDBMeridixDebugger.h"
+#include "debug/SymbolInformation.h"
+#include "properties/EnvironmentSettings.h"
+#include "properties/PropertyClassList.h"
+#include "properties/PropertyValue.h"
+#include "properties/UserDirectories.h"
+#include "shell/AtriumStringProvider.h"
+#include "shell/GUIBuilder.h"
+#include "shell/StringProvider.h"
+#include "testsupport/ProgramRun.h"
+#include "testsupport/QStringPrinter.h"
+#include "widgets/AtriumStatusBar.h"
+#include "zezar/ZEZARMeridixWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString stagedFile(const char *name)
+{
+    return QDir(QString::fromUtf8(ATRIUM_STAGE_BIN)).filePath(QString::fromLatin1(name));
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+const char programSource[] = "int counter = 7;\n"
+                             "int __attribute__((noinline)) twice(int v) { return v * 2; }\n"
+                             "void _start(void) { counter = twice(counter); for (;;) {} }\n";
+
+// What the window made and freed, kept by the test so that it outlives the window.
+struct ReaderLedger
+{
+    QList<int> madeLevels;
+    QSet<ObjectFileInterface *> live;
+    int freed = 0;
+};
+
+// The product window with the active project's program named by the test.
+class ReaderWindow : public ZEZARMeridixWindow
+{
+public:
+    ReaderWindow(const QString &templates, ReaderLedger &ledger)
+        : ZEZARMeridixWindow(templates)
+        , m_ledger(ledger)
+    {
+    }
+    ~ReaderWindow() override { releaseObjectFiles(); }
+
+    QString program;
+    QString activeExecutablePath() override { return program; }
+    ObjectFileInterface *newObjectFile(const Path &file, int level) override
+    {
+        m_ledger.madeLevels.append(level);
+        ObjectFileInterface *reader = ZEZARMeridixWindow::newObjectFile(file, level);
+        if (reader)
+            m_ledger.live.insert(reader);
+        return reader;
+    }
+    void deleteObjectFile(ObjectFileInterface *reader) override
+    {
+        EXPECT_TRUE(m_ledger.live.remove(reader));
+        ++m_ledger.freed;
+        ZEZARMeridixWindow::deleteObjectFile(reader);
+    }
+
+private:
+    ReaderLedger &m_ledger;
+};
+
+class ProgramReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        setRootUserDirectory(folder.filePath(QStringLiteral("user")));
+        PropertyClassList::setGlobal(&classes);
+        ASSERT_TRUE(writeBytes(templates(), "<projects/>"));
+        GUIBuilder::setInstance(&builder);
+        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
+        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
+        settings = std::make_unique<EnvironmentSettings>(false);
+        settings->setCatalogueFileName(stagedFile("environment.xml"));
+        AtriumStringProvider::installFor(*settings);
+        EnvironmentSettings::setInstance(settings.get());
+        settings->initialise(builder.definition());
+        settings->setSaveEnabled(false);
+        window = std::make_unique<ReaderWindow>(templates(), ledger);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EnvironmentSettings::setInstance(nullptr);
+        settings.reset();
+        GUIBuilder::setInstance(nullptr);
+        StringProvider::install(nullptr);
+        PropertyClassList::setGlobal(nullptr);
+        setRootUserDirectory(QString());
+    }
+
+    QString templates() const { return folder.filePath(QStringLiteral("templates.xml")); }
+
+    // The program, compiled and linked with debug information by the packaged toolchain.
+    QString buildProgram()
+    {
+        const QString gcc = QStandardPaths::findExecutable(QStringLiteral("riscv64-unknown-elf-gcc"));
+        if (gcc.isEmpty()) {
+            ADD_FAILURE() << "riscv64-unknown-elf-gcc is not installed";
+            return QString();
+        }
+        const QString source = folder.filePath(QStringLiteral("prog.c"));
+        const QString elf = folder.filePath(QStringLiteral("prog.elf"));
+        EXPECT_TRUE(writeBytes(source, programSource));
+        const ProgramRun run = runProgram(gcc,
+                                          {"-march=rv32imac", "-mabi=ilp32", "-g", "-O1", "-nostdlib", "-nostartfiles",
+                                           "-Wl,-Ttext=0x80000000", source, "-o", elf},
+                                          folder.path(), 60000);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.exitCode == 0 ? elf : QString();
+    }
+
+    void set(const char *key, const QString &value)
+    {
+        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
+        ASSERT_NE(entry, nullptr) << key;
+        entry->setValue(value);
+    }
+
+    QTemporaryDir folder;
+    PropertyClassList classes;
+    GUIBuilder builder;
+    std::unique_ptr<EnvironmentSettings> settings;
+    ReaderLedger ledger;
+    std::unique_ptr<ReaderWindow> window;
+};
+
+} // namespace
+
+TEST_F(ProgramReaderTest, ADeeperRequestMakesANewReaderAndAShallowerOneKeepsTheCachedOne)
+{
+    window->program = buildProgram();
+    ASSERT_FALSE(window->program.isEmpty());
+
+    ObjectFileInterface *shallow = window->activeObjectFile(1);
+    ASSERT_NE(shallow, nullptr);
+    EXPECT_EQ(window->activeObjectFile(1), shallow);
+    ObjectFileInterface *deep = window->activeObjectFile(0);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_NE(deep, shallow);
+    EXPECT_EQ(window->activeObjectFile(1), deep);
+    EXPECT_EQ(window->activeObjectFile(0), deep);
+    EXPECT_EQ(ledger.madeLevels, (QList<int>{1, 0}));
+    // The replaced reader stays usable for a view that still holds it.
+    EXPECT_EQ(ledger.freed, 0);
+    EXPECT_NE(shallow->symbolInformation(QStringLiteral("counter")), nullptr);
+    EXPECT_EQ(shallow->programPath(), Path(window->program));
+
+    window->releaseObjectFiles();
+    EXPECT_EQ(ledger.freed, 2);
+    EXPECT_TRUE(ledger.live.isEmpty());
+    EXPECT_NE(window->activeObjectFile(1), nullptr);
+    EXPECT_EQ(ledger.madeLevels, (QList<int>{1, 0, 1}));
+}
+
+TEST_F(ProgramReaderTest, LevelZeroReadsTheDebugInformationAndLevelOneDoesNot)
+{
+    const QString program = buildProgram();
+    ASSERT_FALSE(program.isEmpty());
+    struct Case {
+        int level;
+        bool declared;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        ObjectFileInterface *reader = window->newObjectFile(Path(program), c.level);
+        ASSERT_NE(reader, nullptr);
+        auto *view = dynamic_cast<ElfDwarfProgramObjectFile *>(reader);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->hasDebugInformation(), c.declared);
+        EXPECT_GT(reader->codeSize(), 0u);
+        std::unique_ptr<SymbolInformation> counter = reader->symbolInformation(QStringLiteral("counter"));
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->fileName().endsWith(QLatin1String("prog.c")), c.declared) << counter->fileName();
+        window->deleteObjectFile(reader);
+    }
+}
+
+TEST_F(ProgramReaderTest, NoProgramToReadGivesNoReaderAndKeepsTheCache)
+{
+    const QString program = buildProgram();
+    ASSERT_FALSE(program.isEmpty());
+    const QString text = folder.filePath(QStringLiteral("notes.elf"));
+    ASSERT_TRUE(writeBytes(text, "this is not an ELF file\n"));
+    const QString truncated = folder.filePath(QStringLiteral("cut.elf"));
+    QFile whole(program);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(writeBytes(truncated, whole.read(200)));
+
+    struct Case {
+        const char *name;
+        QString path;
+        bool asked; // the product window was asked to read it
+    } cases[] = {
+        {"no executable", QString(), false},
+        {"missing file", folder.filePath(QStringLiteral("gone.elf")), false},
+        {"a folder", folder.path(), false},
+        {"not ELF", text, true},
+        {"truncated ELF", truncated, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->program = c.path;
+        ledger.madeLevels.clear();
+        EXPECT_EQ(window->activeObjectFile(0), nullptr);
+        EXPECT_EQ(ledger.madeLevels.size(), c.asked ? 1 : 0);
+        EXPECT_EQ(window->newObjectFile(Path(c.path), 1), nullptr);
+    }
+
+    // With a reader cached, the same requests hand out the cached reader.
+    window->program = program;
+    ObjectFileInterface *cached = window->activeObjectFile(1);
+    ASSERT_NE(cached, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->program = c.path;
+        EXPECT_EQ(window->activeObjectFile(0), cached);
+    }
+    EXPECT_EQ(ledger.freed, 0);
+}
+
+TEST_F(ProgramReaderTest, TheWindowsEndFreesEveryReader)
+{
+    window->program = buildProgram();
+    ASSERT_FALSE(window->program.isEmpty());
+    ASSERT_NE(window->activeObjectFile(1), nullptr);
+    ASSERT_NE(window->activeObjectFile(0), nullptr);
+    window.reset();
+    EXPECT_EQ(ledger.madeLevels.size(), 2);
+    EXPECT_EQ(ledger.freed, 2);
+    EXPECT_TRUE(ledger.live.isEmpty());
+}
+
+TEST_F(ProgramReaderTest, DebuggerCallBacksAnswerFromTheSettings)
+{
+    GDBMeridixDebugger debugger;
+    SymbolicDebuggerInterface &callBacks = debugger;
+    struct Case {
+        const char *calls;
+        const char *labels;
+        const char *source;
+        int backtrace;
+    } cases[] = {
+        {"100", "Yes", "Yes", 100},
+        {"0", "No", "Yes", 0},
+        {"1024", "Yes", "No", 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.calls);
+        set("Environment/Debugger/Maximum Backtrace Calls", QString::fromLatin1(c.calls));
+        set("Environment/Debugger/Disassembly Show Labels", QString::fromLatin1(c.labels));
+        set("Environment/Debugger/Disassembly Show Source", QString::fromLatin1(c.source));
+        EXPECT_EQ(callBacks.maximumBacktraceCalls(), c.backtrace);
+        EXPECT_EQ(callBacks.disassemblyShowsLabels(), QByteArray(c.labels) == "Yes");
+        EXPECT_EQ(callBacks.disassemblyShowsSource(), QByteArray(c.source) == "Yes");
+        EXPECT_TRUE(debugger.queryWindow());
+    }
+}
+
+TEST_F(ProgramReaderTest, DebuggerErrorsReachTheMainWindow)
+{
+    window->show();
+    AtriumStatusBar *bar = window->atriumStatusBar();
+    ASSERT_NE(bar, nullptr);
+    set("Environment/Error Display Mode", QStringLiteral("On Status Bar"));
+    GDBMeridixDebugger debugger;
+    static_cast<SymbolicDebuggerInterface &>(debugger).displayError(QStringLiteral("cannot read memory at 0x0"));
+    EXPECT_EQ(bar->storedText(), QStringLiteral("cannot read memory at 0x0"));
+    EXPECT_EQ(bar->storedKind(), int(AtriumStatusBar::Error));
+
+    // Without a main window nothing is shown, and the helper says so.
+    window.reset();
+    EXPECT_FALSE(debugger.AtriumWindowDebuggerHelperFunctions::displayError(QStringLiteral("lost")));
+}
