@@ -8,6 +8,8 @@
 std::unique_ptr<ElfDwarfProgramObjectFile> ElfDwarfProgramObjectFile::open(const Path &path,
                                                                            bool withDebugInformation)
 {
+    if (path.toString().isEmpty())
+        return nullptr;
     auto file = std::make_unique<ElfDwarfFile>(path);
     try {
         file->load(withDebugInformation, 0, false, false, false);

@@ -140,8 +140,9 @@ TEST_F(SupportReportTest, ManifestStatusNamesWhatIsWrongWithTheManifest)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(installation()).removeRecursively();
-        if (c.manifest)
+        if (c.manifest) {
             ASSERT_TRUE(writeBytes(installation() + "/bin/manifest.xml", c.manifest));
+        }
         const auto report = gathered();
         EXPECT_EQ(report->systemFilesStatus(), QString::fromLatin1(c.status));
         EXPECT_TRUE(report->systemFileLines().isEmpty());
@@ -202,27 +203,30 @@ TEST_F(SupportReportTest, ManifestEntriesReportEveryFileThatDoesNotMatch)
 
 TEST_F(SupportReportTest, OptionsThatDifferFromTheirDefaultsAreListed)
 {
+    const QStringList fresh = gathered()->optionLines();
+    EXPECT_TRUE(fresh.isEmpty()) << fresh.join(QLatin1Char('\n')).toStdString();
     set("Environment/Debugger/Maximum Backtrace Calls", QStringLiteral("7"));
     set("Environment/Internet/HTTP Proxy Server", QStringLiteral("proxy.example"));
     auto report = gathered();
-    const QStringList lines = report->optionLines();
-    EXPECT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(lines.contains(
-        QStringLiteral("Debugging > Display > Maximum Backtrace Calls: 7 (default value is 100)")));
+    QStringList lines = report->optionLines();
+    for (const QString &line : fresh)
+        lines.removeOne(line);
     // An empty default gets no default part.
-    EXPECT_TRUE(lines.contains(QStringLiteral("Environment > Internet > HTTP Proxy Host: proxy.example")))
-        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Debug > Display > Maximum Backtrace Calls: 7 (default value is 100)"),
+                                  QStringLiteral("Environment > Internet > HTTP Proxy Host: proxy.example")}));
     const QString text = written(*report);
     EXPECT_EQ(lineStartingWith(text, "Environment Options:"), QStringLiteral("Environment Options: MODIFIED"));
-    EXPECT_EQ(sectionLines(text, "Modified Environment Options"), lines);
+    EXPECT_EQ(sectionLines(text, "Modified Environment Options"), report->optionLines());
     EXPECT_TRUE(text.contains(QStringLiteral("Modified Environment Options\n-----------------------------\n")));
 
-    // Put back to the defaults, nothing is listed.
+    // Put back to the defaults, they are no longer listed.
     set("Environment/Debugger/Maximum Backtrace Calls", QStringLiteral("100"));
     set("Environment/Internet/HTTP Proxy Server", QString());
     report = gathered();
-    EXPECT_TRUE(report->optionLines().isEmpty()) << report->optionLines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lineStartingWith(written(*report), "Environment Options:"), QStringLiteral("Environment Options: OK"));
+    EXPECT_EQ(report->optionLines(), fresh);
+    if (fresh.isEmpty()) {
+        EXPECT_EQ(lineStartingWith(written(*report), "Environment Options:"), QStringLiteral("Environment Options: OK"));
+    }
 }
 
 TEST_F(SupportReportTest, SecretsInSettingsNeverReachTheReport)
@@ -320,7 +324,7 @@ TEST_F(SupportReportTest, HelpSupportReportShowsTheReportInANewEditor)
     const QString text = report->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Overview\n")));
     EXPECT_TRUE(sectionLines(text, "Modified Environment Options")
-                    .contains(QStringLiteral("Debugging > Display > Maximum Backtrace Calls: 9 (default value is 100)")));
+                    .contains(QStringLiteral("Debug > Display > Maximum Backtrace Calls: 9 (default value is 100)")));
     EXPECT_EQ(window->state(), 0);
 }
 

@@ -195,7 +195,7 @@ TEST_F(ProgramReaderTest, LevelZeroReadsTheDebugInformationAndLevelOneDoesNot)
         EXPECT_GT(reader->codeSize(), 0u);
         std::unique_ptr<SymbolInformation> counter = reader->symbolInformation(QStringLiteral("counter"));
         ASSERT_NE(counter, nullptr);
-        EXPECT_EQ(counter->fileName().endsWith(QLatin1String("prog.c")), c.declared) << counter->fileName();
+        EXPECT_EQ(counter->fileName().endsWith(QLatin1String("prog.c")), c.declared) << counter->fileName().toStdString();
         window->deleteObjectFile(reader);
     }
 }
