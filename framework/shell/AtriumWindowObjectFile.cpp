@@ -36,7 +36,8 @@ QString AtriumWindow::activeExecutablePath()
 QString AtriumWindow::executableOutputPath(ProjectElement *node, const QString &configuration)
 {
     ProjectSystem *system = projectSystem();
-    if (!node || !system || !system->isExecutable(node, configuration))
+    // Output folders are named by the configuration; without one no program is made.
+    if (!node || !system || configuration.isEmpty() || !system->isExecutable(node, configuration))
         return QString();
     return system->outputFile(node, configuration, true);
 }

@@ -8,6 +8,9 @@ ZEZARMeridixWindow::ZEZARMeridixWindow(const QString &templatesFile)
     : m_templatesFile(templatesFile)
     , m_projectSystem(std::make_unique<ZEZARProjectSystem>(templatesFile, QStringList(), false, false))
 {
+    // Project elements find their folders through the program-wide project system.
+    if (!::projectSystem)
+        ::projectSystem = m_projectSystem.get();
     constructWindow();
 }
 

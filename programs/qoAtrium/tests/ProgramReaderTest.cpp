@@ -1,8 +1,15 @@
 // The product window's reader of the active project's program, built by the packaged RISC-V
 // toolchain, and the window call-backs the debuggers forward to the main window.
+#include "DockWindowFactory.h"
+#include "SampleProject.h"
+
 #include "debug/ElfDwarfProgramObjectFile.h"
 #include "debug/GDBMeridixDebugger.h"
 #include "debug/SymbolInformation.h"
+#include "navigation/HistoryManager.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "projectui/ProjectWindow.h"
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyClassList.h"
 #include "properties/PropertyValue.h"
@@ -20,6 +27,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +98,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         setRootUserDirectory(folder.filePath(QStringLiteral("user")));
         PropertyClassList::setGlobal(&classes);
-        ASSERT_TRUE(writeBytes(templates(), "<projects/>"));
+        ASSERT_TRUE(writeBytes(templates(), "<projects><project template_name=\"ZEZAR_FLASH_EXE\" "
+                                            "project_type=\"Executable\"/></projects>"));
         GUIBuilder::setInstance(&builder);
         ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
         ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
@@ -295,4 +304,55 @@ TEST_F(ProgramReaderTest, DebuggerErrorsReachTheMainWindow)
     // Without a main window nothing is shown, and the helper says so.
     window.reset();
     EXPECT_FALSE(debugger.AtriumWindowDebuggerHelperFunctions::displayError(QStringLiteral("lost")));
+}
+
+TEST_F(ProgramReaderTest, TheActiveProjectOfTheExplorerNamesTheProgramAndTheReportsBuild)
+{
+    window.reset();
+    HistoryManager scratch;
+    SampleProject sample(templates(), folder.filePath(QStringLiteral("Projects/Hello")));
+    ASSERT_EQ(sample.create(scratch), SampleProject::Written) << sample.errorText().toStdString();
+    auto main = std::make_unique<ZEZARMeridixWindow>(templates());
+    main->createActions();
+    ProjectWindow *explorer = createProjectExplorer(*main);
+    ASSERT_EQ(main->projectExplorer(), explorer);
+    EXPECT_TRUE(main->activeExecutablePath().isEmpty());
+    main->handleMessage(sample.projectFile());
+    ASSERT_NE(explorer->activeProject(), nullptr);
+    EXPECT_EQ(main->activeProjectElement(), explorer->activeProject());
+    // Without a build configuration the project builds nothing yet.
+    main->setBuildConfiguration(QString());
+    EXPECT_TRUE(main->activeExecutablePath().isEmpty());
+    main->setBuildConfiguration(QStringLiteral("Debug"));
+
+    // Not built yet: the project names its program, but there is nothing to read.
+    const QString program = main->activeExecutablePath();
+    ASSERT_FALSE(program.isEmpty());
+    // The test writes the program there, so it must lie in the test's folder.
+    ASSERT_TRUE(program.startsWith(folder.path() + QLatin1Char('/'))) << program.toStdString();
+    EXPECT_EQ(main->activeObjectFile(1), nullptr);
+    const QString built = buildProgram();
+    ASSERT_FALSE(built.isEmpty());
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    ASSERT_TRUE(QFile::copy(built, program));
+    ObjectFileInterface *reader = main->activeObjectFile(1);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->programPath(), Path(program));
+
+    // The template of this test places nothing; the build needs somewhere to put the program.
+    main->projectSystem()->setPropertyByName(explorer->activeProject(), QStringLiteral("linker_section_placements_segments"),
+                                             QStringLiteral("Common"), QStringLiteral("RAM RWX 0x80000000 0x100000"));
+    QString text;
+    QTextStream stream(&text, QIODevice::WriteOnly);
+    ASSERT_TRUE(main->writeSupportReport(stream));
+    stream.flush();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCurrent Solution: ") + sample.projectFile() + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nActive Project: Hello\n")));
+    const qsizetype commands = text.indexOf(QStringLiteral("Build Command Lines\n-------------------\n"));
+    ASSERT_GE(commands, 0) << text.toStdString();
+    const QStringList lines = text.mid(commands).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_FALSE(lines.at(2).isEmpty()) << text.mid(commands).toStdString();
+    // Recording the commands ran none of them: the copied program is still the one there.
+    EXPECT_EQ(QFileInfo(program).size(), QFileInfo(built).size());
 }
