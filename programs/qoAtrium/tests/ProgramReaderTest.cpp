@@ -20,6 +20,7 @@
 #include "testsupport/ProgramRun.h"
 #include "testsupport/QStringPrinter.h"
 #include "widgets/AtriumStatusBar.h"
+#include "zezar/MeridixZEZARDebugger.h"
 #include "zezar/ZEZARMeridixWindow.h"
 
 #include <QDir>
@@ -266,8 +267,8 @@ TEST_F(ProgramReaderTest, TheWindowsEndFreesEveryReader)
 
 TEST_F(ProgramReaderTest, DebuggerCallBacksAnswerFromTheSettings)
 {
-    GDBMeridixDebugger debugger;
-    SymbolicDebuggerInterface &callBacks = debugger;
+    GDBMeridixDebugger placeholder;
+    MeridixZEZARDebugger riscv(nullptr, nullptr, nullptr);
     struct Case {
         const char *calls;
         const char *labels;
@@ -278,16 +279,20 @@ TEST_F(ProgramReaderTest, DebuggerCallBacksAnswerFromTheSettings)
         {"0", "No", "Yes", 0},
         {"1024", "Yes", "No", 1024},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.calls);
-        set("Environment/Debugger/Maximum Backtrace Calls", QString::fromLatin1(c.calls));
-        set("Environment/Debugger/Disassembly Show Labels", QString::fromLatin1(c.labels));
-        set("Environment/Debugger/Disassembly Show Source", QString::fromLatin1(c.source));
-        EXPECT_EQ(callBacks.maximumBacktraceCalls(), c.backtrace);
-        EXPECT_EQ(callBacks.disassemblyShowsLabels(), QByteArray(c.labels) == "Yes");
-        EXPECT_EQ(callBacks.disassemblyShowsSource(), QByteArray(c.source) == "Yes");
-        EXPECT_TRUE(debugger.queryWindow());
+    for (SymbolicDebuggerInterface *debugger : {static_cast<SymbolicDebuggerInterface *>(&placeholder),
+                                                static_cast<SymbolicDebuggerInterface *>(&riscv)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.calls);
+            set("Environment/Debugger/Maximum Backtrace Calls", QString::fromLatin1(c.calls));
+            set("Environment/Debugger/Disassembly Show Labels", QString::fromLatin1(c.labels));
+            set("Environment/Debugger/Disassembly Show Source", QString::fromLatin1(c.source));
+            EXPECT_EQ(debugger->maximumBacktraceCalls(), c.backtrace);
+            EXPECT_EQ(debugger->disassemblyShowsLabels(), QByteArray(c.labels) == "Yes");
+            EXPECT_EQ(debugger->disassemblyShowsSource(), QByteArray(c.source) == "Yes");
+        }
     }
+    EXPECT_TRUE(placeholder.queryWindow());
+    EXPECT_TRUE(riscv.queryWindow());
 }
 
 TEST_F(ProgramReaderTest, DebuggerErrorsReachTheMainWindow)
@@ -296,14 +301,18 @@ TEST_F(ProgramReaderTest, DebuggerErrorsReachTheMainWindow)
     AtriumStatusBar *bar = window->atriumStatusBar();
     ASSERT_NE(bar, nullptr);
     set("Environment/Error Display Mode", QStringLiteral("On Status Bar"));
-    GDBMeridixDebugger debugger;
-    static_cast<SymbolicDebuggerInterface &>(debugger).displayError(QStringLiteral("cannot read memory at 0x0"));
+    GDBMeridixDebugger placeholder;
+    MeridixZEZARDebugger riscv(nullptr, nullptr, nullptr);
+    static_cast<SymbolicDebuggerInterface &>(placeholder).displayError(QStringLiteral("cannot read memory at 0x0"));
     EXPECT_EQ(bar->storedText(), QStringLiteral("cannot read memory at 0x0"));
     EXPECT_EQ(bar->storedKind(), int(AtriumStatusBar::Error));
+    static_cast<SymbolicDebuggerInterface &>(riscv).displayError(QStringLiteral("no frame"));
+    EXPECT_EQ(bar->storedText(), QStringLiteral("no frame"));
 
     // Without a main window nothing is shown, and the helper says so.
     window.reset();
-    EXPECT_FALSE(debugger.AtriumWindowDebuggerHelperFunctions::displayError(QStringLiteral("lost")));
+    EXPECT_FALSE(placeholder.AtriumWindowDebuggerHelperFunctions::displayError(QStringLiteral("lost")));
+    static_cast<SymbolicDebuggerInterface &>(riscv).displayError(QStringLiteral("lost"));
 }
 
 TEST_F(ProgramReaderTest, TheActiveProjectOfTheExplorerNamesTheProgramAndTheReportsBuild)
