@@ -6,6 +6,8 @@
 #include "properties/EnvironmentSettings.h"
 #include "properties/PropertyValue.h"
 #include "properties/UserDirectories.h"
+#include "shell/Actions.h"
+#include "shell/AtriumAction.h"
 #include "shell/AtriumStringProvider.h"
 #include "shell/AtriumWindow.h"
 #include "shell/StringProvider.h"
@@ -34,7 +36,7 @@ QString crcText(const QByteArray &bytes)
     return QString::number(bitwiseCrc(bytes), 16);
 }
 
-// Everything before the first line that starts with the prefix, from that line on.
+// The first line that starts with the prefix; "(none)" when no line does.
 QString lineStartingWith(const QString &report, const QString &prefix)
 {
     for (const QString &line : report.split(QLatin1Char('\n')))
@@ -312,10 +314,13 @@ TEST_F(SupportReportTest, HelpSupportReportShowsTheReportInANewEditor)
 {
     window = std::make_unique<AtriumWindow>();
     window->constructWindow();
+    window->createActions();
     set("Environment/Debugger/Maximum Backtrace Calls", QStringLiteral("9"));
     window->setState(1);
     const int editorsBefore = window->codeEditors().size();
-    window->helpSupportReportClicked();
+    AtriumAction *command = Actions::instance() ? Actions::instance()->action(QStringLiteral("HelpSupportReport")) : nullptr;
+    ASSERT_NE(command, nullptr);
+    command->trigger();
     const QList<CodeEdit *> editors = window->codeEditors();
     ASSERT_EQ(editors.size(), editorsBefore + 1);
     CodeEdit *report = editors.last();
