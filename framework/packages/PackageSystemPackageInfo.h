@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-// One package the package system knows: its versions, where it is installed and the files it
-// installed there, each with the CRC-32 it had then.
+// One package the package system knows: its installed version, where it is installed and the
+// files it installed there, each with the CRC-32 it had then.
 struct PackageSystemPackageInfo
 {
     struct InstalledFile
@@ -15,8 +15,7 @@ struct PackageSystemPackageInfo
 
     QString name;
     QString installedVersion; // empty when the package is not installed
-    QString latestVersion;    // empty when no list names it
-    bool updateAvailable = false;
+    bool updateAvailable = false; // a newer version than the installed one is listed
     QString folder; // empty: the packages folder
     QList<InstalledFile> files;
 

@@ -250,12 +250,12 @@ TEST_F(SupportReportTest, PackagesAreCheckedAgainstTheirInstalledFiles)
     ASSERT_TRUE(writeBytes(root + "/edited/src/start.s", "changed\n"));
     using File = PackageSystemPackageInfo::InstalledFile;
     QList<PackageSystemPackageInfo> packages{
-        {QStringLiteral("Board"), QStringLiteral("1.02a"), QString(), false, root + "/board",
+        {QStringLiteral("Board"), QStringLiteral("1.02a"), false, root + "/board",
          {File{QStringLiteral("include/board.h"), bitwiseCrc(header)},
           // Its own description changes on installation and is never counted.
           File{QStringLiteral("board_package.xml"), 0x1234}}},
-        {QStringLiteral("Not Installed"), QString(), QStringLiteral("2.00a"), true, QString(), {}},
-        {QStringLiteral("Edited"), QStringLiteral("3.10b"), QStringLiteral("3.11a"), true, root + "/edited",
+        {QStringLiteral("Not Installed"), QString(), true, QString(), {}},
+        {QStringLiteral("Edited"), QStringLiteral("3.10b"), true, root + "/edited",
          {File{QStringLiteral("src/start.s"), 0x1F}, File{QStringLiteral("src/gone.s"), 0x1}}},
     };
     const auto report = gathered(packages);
