@@ -1,5 +1,6 @@
 #include "debug/AtriumWindowDebuggerHelperFunctions.h"
 
+#include "base/Path.h"
 #include "properties/PropertyValue.h"
 #include "shell/AtriumWindow.h"
 #include "shell/ShellSettings.h"
@@ -40,4 +41,21 @@ bool AtriumWindowDebuggerHelperFunctions::displayError(const QString &message) c
         return false;
     window->displayError(message);
     return true;
+}
+
+Path AtriumWindowDebuggerHelperFunctions::findSourceFile(const Path &file) const
+{
+    AtriumWindow *window = AtriumWindow::mainWindow();
+    return window ? Path(window->findSourceFile(file)) : Path();
+}
+
+QString AtriumWindowDebuggerHelperFunctions::sourceLineText(const Path &file, int line) const
+{
+    AtriumWindow *window = AtriumWindow::mainWindow();
+    return window ? window->sourceLineText(file, line) : QString();
+}
+
+bool AtriumWindowDebuggerHelperFunctions::hasMainWindow() const
+{
+    return AtriumWindow::mainWindow() != nullptr;
 }

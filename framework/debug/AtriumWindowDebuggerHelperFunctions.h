@@ -1,5 +1,6 @@
 #pragma once
 
+class Path;
 class QString;
 
 // The main window's side of a debugger: the window call-backs that every debugger of the IDE
@@ -18,4 +19,11 @@ public:
     bool queryWindow() const { return true; }
     // Through the main window's displayError; false (nothing shown) without a main window.
     bool displayError(const QString &message) const;
+    // The local file for a file the debug information names, and a line of it (from 1), as the
+    // main window finds them; empty without a main window.
+    Path findSourceFile(const Path &file) const;
+    QString sourceLineText(const Path &file, int line) const;
+    // Whether a main window answers; a debugger without one (the command-line loader) answers
+    // for itself.
+    bool hasMainWindow() const;
 };

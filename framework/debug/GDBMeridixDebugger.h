@@ -98,7 +98,10 @@ public:
     bool disassemblyShowsLabels() override { return AtriumWindowDebuggerHelperFunctions::disassemblyShowsLabels(); }
     bool disassemblyShowsSource() override { return AtriumWindowDebuggerHelperFunctions::disassemblyShowsSource(); }
     void displayError(const QString &message) override { AtriumWindowDebuggerHelperFunctions::displayError(message); }
-    Path findSourceFile(const Path &) override { return Path(); }
-    QString sourceLineText(const Path &, int) override { return QString(); }
+    Path findSourceFile(const Path &file) override { return AtriumWindowDebuggerHelperFunctions::findSourceFile(file); }
+    QString sourceLineText(const Path &file, int line) override
+    {
+        return AtriumWindowDebuggerHelperFunctions::sourceLineText(file, line);
+    }
     int maximumBacktraceCalls() override { return AtriumWindowDebuggerHelperFunctions::maximumBacktraceCalls(); }
 };

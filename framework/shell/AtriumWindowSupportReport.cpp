@@ -69,7 +69,8 @@ bool AtriumWindow::writeSupportReport(QTextStream &stream)
     if (project && system) {
         solution.hasActiveProject = true;
         solution.activeProject = system->projectName(project);
-        solution.targetProcessor = system->propertyValueByName(project, QStringLiteral("Target"), QStringLiteral("Common"));
+        solution.targetProcessor =
+            system->propertyValueByName(project, QStringLiteral("Target"), QStringLiteral("Common"));
         const std::unique_ptr<DiagnosticParser> parser(newDiagnosticParser());
         solution.buildCommandLines = buildCommandLines(system, project, buildConfiguration(), parser.get());
     }

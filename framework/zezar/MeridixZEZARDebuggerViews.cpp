@@ -198,13 +198,15 @@ void MeridixZEZARDebugger::displayError(const QString &message)
         m_target->callbacks()->logMessage(message, true, false);
 }
 
-Path MeridixZEZARDebugger::findSourceFile(const Path &)
+Path MeridixZEZARDebugger::findSourceFile(const Path &file)
 {
-    return Path();
+    return AtriumWindowDebuggerHelperFunctions::findSourceFile(file);
 }
 
 QString MeridixZEZARDebugger::sourceLineText(const Path &file, int line)
 {
+    if (hasMainWindow())
+        return AtriumWindowDebuggerHelperFunctions::sourceLineText(file, line);
     if (line < 1)
         return QString();
     QFile text(file.toString());

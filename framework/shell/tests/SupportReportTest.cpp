@@ -227,7 +227,8 @@ TEST_F(SupportReportTest, OptionsThatDifferFromTheirDefaultsAreListed)
     report = gathered();
     EXPECT_EQ(report->optionLines(), fresh);
     if (fresh.isEmpty()) {
-        EXPECT_EQ(lineStartingWith(written(*report), "Environment Options:"), QStringLiteral("Environment Options: OK"));
+        EXPECT_EQ(lineStartingWith(written(*report), "Environment Options:"),
+                  QStringLiteral("Environment Options: OK"));
     }
 }
 
@@ -293,7 +294,8 @@ TEST_F(SupportReportTest, OverviewFollowsTheSolutionAndTheDumpFiles)
     solution.solutionPath = QStringLiteral("/p/Hello.qoProject");
     solution.buildConfiguration = QStringLiteral("Debug");
     const QString noProject = written(*report, solution);
-    EXPECT_EQ(lineStartingWith(noProject, "Active Project:"), QStringLiteral("Active Project: NO ACTIVE PROJECT SELECTED"));
+    EXPECT_EQ(lineStartingWith(noProject, "Active Project:"),
+              QStringLiteral("Active Project: NO ACTIVE PROJECT SELECTED"));
     EXPECT_EQ(lineStartingWith(noProject, "Active Build Configuration:"),
               QStringLiteral("Active Build Configuration: Debug"));
     EXPECT_FALSE(noProject.contains(QStringLiteral("Build Command Lines")));
@@ -318,7 +320,8 @@ TEST_F(SupportReportTest, HelpSupportReportShowsTheReportInANewEditor)
     set("Environment/Debugger/Maximum Backtrace Calls", QStringLiteral("9"));
     window->setState(1);
     const int editorsBefore = window->codeEditors().size();
-    AtriumAction *command = Actions::instance() ? Actions::instance()->action(QStringLiteral("HelpSupportReport")) : nullptr;
+    AtriumAction *command =
+        Actions::instance() ? Actions::instance()->action(QStringLiteral("HelpSupportReport")) : nullptr;
     ASSERT_NE(command, nullptr);
     command->trigger();
     const QList<CodeEdit *> editors = window->codeEditors();

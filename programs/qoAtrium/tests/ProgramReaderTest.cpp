@@ -205,7 +205,8 @@ TEST_F(ProgramReaderTest, LevelZeroReadsTheDebugInformationAndLevelOneDoesNot)
         EXPECT_GT(reader->codeSize(), 0u);
         std::unique_ptr<SymbolInformation> counter = reader->symbolInformation(QStringLiteral("counter"));
         ASSERT_NE(counter, nullptr);
-        EXPECT_EQ(counter->fileName().endsWith(QLatin1String("prog.c")), c.declared) << counter->fileName().toStdString();
+        EXPECT_EQ(counter->fileName().endsWith(QLatin1String("prog.c")), c.declared)
+            << counter->fileName().toStdString();
         window->deleteObjectFile(reader);
     }
 }
@@ -315,6 +316,29 @@ TEST_F(ProgramReaderTest, DebuggerErrorsReachTheMainWindow)
     static_cast<SymbolicDebuggerInterface &>(riscv).displayError(QStringLiteral("lost"));
 }
 
+TEST_F(ProgramReaderTest, SourceFilesAndLinesComeFromTheMainWindow)
+{
+    const QString source = folder.filePath(QStringLiteral("main.c"));
+    ASSERT_TRUE(writeBytes(source, "int first;\nint second;\n"));
+    const Path missing(folder.filePath(QStringLiteral("gone.c")));
+    GDBMeridixDebugger placeholder;
+    MeridixZEZARDebugger riscv(nullptr, nullptr, nullptr);
+    for (SymbolicDebuggerInterface *debugger : {static_cast<SymbolicDebuggerInterface *>(&placeholder),
+                                                static_cast<SymbolicDebuggerInterface *>(&riscv)}) {
+        EXPECT_EQ(debugger->findSourceFile(Path(source)), Path(source));
+        EXPECT_TRUE(debugger->findSourceFile(missing).toString().isEmpty());
+        EXPECT_EQ(debugger->sourceLineText(Path(source), 2), QStringLiteral("int second;"));
+        EXPECT_TRUE(debugger->sourceLineText(Path(source), 0).isEmpty());
+        EXPECT_TRUE(debugger->sourceLineText(Path(source), 3).isEmpty());
+        EXPECT_TRUE(debugger->sourceLineText(missing, 1).isEmpty());
+    }
+    // Without a main window the RISC-V debugger still reads the lines itself.
+    window.reset();
+    EXPECT_EQ(static_cast<SymbolicDebuggerInterface &>(riscv).sourceLineText(Path(source), 1),
+              QStringLiteral("int first;"));
+    EXPECT_TRUE(static_cast<SymbolicDebuggerInterface &>(placeholder).sourceLineText(Path(source), 1).isEmpty());
+}
+
 TEST_F(ProgramReaderTest, TheActiveProjectOfTheExplorerNamesTheProgramAndTheReportsBuild)
 {
     window.reset();
@@ -349,7 +373,8 @@ TEST_F(ProgramReaderTest, TheActiveProjectOfTheExplorerNamesTheProgramAndTheRepo
     EXPECT_EQ(reader->programPath(), Path(program));
 
     // The template of this test places nothing; the build needs somewhere to put the program.
-    main->projectSystem()->setPropertyByName(explorer->activeProject(), QStringLiteral("linker_section_placements_segments"),
+    main->projectSystem()->setPropertyByName(explorer->activeProject(),
+                                             QStringLiteral("linker_section_placements_segments"),
                                              QStringLiteral("Common"), QStringLiteral("RAM RWX 0x80000000 0x100000"));
     QString text;
     QTextStream stream(&text, QIODevice::WriteOnly);
