@@ -742,8 +742,7 @@ private:
     void updateUndoRedoTexts(QWidget *codeEditor);
     bool m_autoStep = false;
 
-    // ---- The active object file and the support report (AtriumWindowObjectFile.cpp,
-    // AtriumWindowSupportReport.cpp).
+    // ---- The active object file and the support report (AtriumWindowObjectFile.cpp, ...SupportReport.cpp)
 public:
     // The reader of the active project's program, read at least as deep as the level asks (0
     // with the debug information, 1 without); none when there is no program to read. The window
