@@ -3,7 +3,9 @@
 // Support Report shows it (or, cancelled, does not).
 #include "editor/CodeEdit.h"
 #include "packages/PackageSystem.h"
+#include "properties/EnvironmentPropertyValue.h"
 #include "properties/EnvironmentSettings.h"
+#include "properties/PropertyClass.h"
 #include "properties/PropertyValue.h"
 #include "properties/UserDirectories.h"
 #include "shell/Actions.h"
@@ -234,12 +236,23 @@ TEST_F(SupportReportTest, OptionsThatDifferFromTheirDefaultsAreListed)
 
 TEST_F(SupportReportTest, SecretsInSettingsNeverReachTheReport)
 {
+    // The free entries that pages keep are an internal setting, never listed.
     const QString secret = QStringLiteral("hunter2-secret-value");
     settings->setUserSettingEntry(QStringLiteral("login"), secret);
-    EXPECT_TRUE(SupportReport::isSecretSetting(QStringLiteral("Environment/Internet/Proxy Password")));
+    // A setting that holds a password is listed as changed, without its value.
+    EnvironmentPropertyValue *password = settings->createSetting(std::make_unique<PropertyClass>(
+        QStringLiteral("Environment/Internet/Proxy Password"), PropertyClass::String, QStringLiteral("Environment"),
+        QStringLiteral("Internet"), QStringLiteral("Proxy Password"), QString(), QString(), 0));
+    ASSERT_NE(password, nullptr);
+    settings->registerSetting(QStringLiteral("Environment"), password);
+    password->setValue(QStringLiteral("hunter3-password"));
     EXPECT_FALSE(SupportReport::isSecretSetting(QStringLiteral("Environment/Internet/HTTP Proxy Server")));
+
     const QString text = written(*gathered());
     EXPECT_FALSE(text.contains(secret));
+    EXPECT_FALSE(text.contains(QStringLiteral("hunter3")));
+    EXPECT_EQ(sectionLines(text, "Modified Environment Options"),
+              QStringList{QStringLiteral("Environment > Internet > Proxy Password: (not shown)")});
 }
 
 TEST_F(SupportReportTest, PackagesAreCheckedAgainstTheirInstalledFiles)
