@@ -101,6 +101,22 @@ public:
 
     void elementDestroyed(const ProjectElement *element) override;
 
+    // ---- Dynamic folders (ProjectWindowDynamicFolders.cpp)
+    // Makes the item's folder dynamic. An absolute directory is stored below the first macro of
+    // "Environment/Project Explorer/Filename Replace Macros" that holds it, else relative to the
+    // project directory when it can be, else as it is.
+    void setDynamicFolder(ProjectItem *item, const QString &directory, const QString &filter, bool recurse,
+                          const QString &exclude);
+    // Makes the item's folder dynamic with the texts as given and rebuilds its rows.
+    void repopulateDynamicFolder(ProjectItem *item, const QString &directory, const QString &filter, bool recurse,
+                                 const QString &exclude);
+    // The text that setDynamicFolder stores for a directory of the folder.
+    QString storedDynamicFolderDirectory(const ProjectElement *folder, const QString &directory) const;
+
+public slots:
+    // Runs the "Dynamic Folder" editor on the selected element.
+    void dynamicFolderProperties();
+
 public slots:
     void fileSaved(const Path &path);
     void refresh();

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Bookmark;
@@ -19,6 +20,7 @@ class AtriumBuilderPool;
 class AtriumComboBox;
 class AtriumDockWindow;
 class PropertyClass;
+class PropertyEditor;
 class PropertyValue;
 class SimplePropertyValue;
 class AtriumComboBoxQt4;
@@ -45,6 +47,7 @@ class PropertyValueList;
 class SymbolicDebuggerInterface;
 class ZEZARFrame;
 class QDragEnterEvent;
+class QContextMenuEvent;
 class QDropEvent;
 class QKeyEvent;
 class WidgetStrip;
@@ -120,10 +123,11 @@ public:
 
     QString activeProject() const { return m_activeProject; }
     void setActiveProject(const QString &name) { m_activeProject = name; }
-    QString fileDialogInitialDirectory() const { return m_fileDialogDirectory; }
-    void setFileDialogInitialDirectory(const QString &directory) { m_fileDialogDirectory = directory; }
-    QString fileDialogDefaultFilter() const { return m_fileDialogFilter; }
-    void setFileDialogDefaultFilter(const QString &filter) { m_fileDialogFilter = filter; }
+    // The file chooser's own once it exists (AtriumWindowFileChooser.cpp).
+    QString fileDialogInitialDirectory() const;
+    void setFileDialogInitialDirectory(const QString &directory);
+    QString fileDialogDefaultFilter() const;
+    void setFileDialogDefaultFilter(const QString &filter);
     QStringList debugSearchPath() const { return m_debugSearchPath; }
     void setDebugSearchPath(const QStringList &paths) { m_debugSearchPath = paths; }
     QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
@@ -741,6 +745,38 @@ private:
     void updateStateActions(int state);
     void updateUndoRedoTexts(QWidget *codeEditor);
     bool m_autoStep = false;
+
+    // ---- Property editors of particular classes, the dock menu and the file chooser's filters
+    // (AtriumWindowPropertyEditors.cpp, AtriumWindowDockMenu.cpp, AtriumWindowFileChooser.cpp).
+public:
+    // Makes an editor whose class lives above the shell; the program registers it under the
+    // editor's class name ("DynamicFolderEditor").
+    using PropertyEditorMaker = std::function<PropertyEditor *(const PropertyClass *propertyClass)>;
+    void setPropertyEditorMaker(const QString &editorClass, const PropertyEditorMaker &maker);
+    // The name of the editor class the window has for a property class; empty for none.
+    QString propertyEditorClass(const PropertyClass *propertyClass) const;
+    bool hasPropertyEditor(const PropertyClass *propertyClass) const override;
+    // A new editor without a value or parent, the window its owner window; none for a class the
+    // window has no editor for.
+    PropertyEditor *createPropertyEditor(const PropertyClass *propertyClass) override;
+    // A filter shown as "title (patterns)", kept under the patterns; optionally the default one.
+    void addFileDialogFilter(const QString &patterns, const QString &title, bool makeDefault);
+    // Several existing files; starts in the directory, else the chooser's, else home. A known
+    // filter pattern is selected first. Empty when cancelled.
+    QStringList chooseFiles(const QString &directory, const QString &filter, const QString &caption,
+                            const QString &acceptText);
+    // Runs the "ViewMenu" at the point with its first entry active; true.
+    virtual bool showDockMenu(const QPoint &globalPos);
+    // Made on first use and kept; null before.
+    AtriumPopupMenu *dockMenu() const;
+
+protected:
+    // A request over a tool bar or the bare window brings up the dock menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QMap<QString, PropertyEditorMaker> m_propertyEditorMakers;
+    QPointer<AtriumPopupMenu> m_dockMenu;
 
     // ---- The active object file and the support report (AtriumWindowObjectFile.cpp, ...SupportReport.cpp)
 public:

@@ -60,9 +60,7 @@ QString AtriumWindow::defaultOpenDirectory() const
 
 QStringList AtriumWindow::chooseFilesToOpen(const QString &directory)
 {
-    if (FileDialog *chooser = fileChooser())
-        return chooser->selectFiles(true, false, directory, QString(), QStringLiteral("Open File"), QString());
-    return QFileDialog::getOpenFileNames(this, QStringLiteral("Open File"), directory);
+    return chooseFiles(directory, QString(), QStringLiteral("Open File"), QString());
 }
 
 QString AtriumWindow::chooseSolutionToOpen(const QString &directory)

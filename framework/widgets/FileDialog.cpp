@@ -21,6 +21,18 @@ void FileDialog::addFilter(const QString &pattern, const QString &name)
     m_filters.append({pattern, name});
 }
 
+int FileDialog::putFilter(const QString &pattern, const QString &name)
+{
+    for (int i = 0; i < m_filters.size(); ++i) {
+        if (m_filters.at(i).pattern == pattern) {
+            m_filters[i].name = name;
+            return i + 1;
+        }
+    }
+    addFilter(pattern, name);
+    return int(m_filters.size());
+}
+
 int FileDialog::indexOfFilter(const QString &pattern) const
 {
     for (int i = 0; i < m_filters.size(); ++i) {
@@ -37,6 +49,12 @@ int FileDialog::selectFilter(const QString &pattern)
     if (index != 0)
         m_selected = index;
     return index;
+}
+
+void FileDialog::setSelectedFilterIndex(int index)
+{
+    if (index >= 1 && index <= m_filters.size())
+        m_selected = index;
 }
 
 QString FileDialog::selectedFilter() const

@@ -16,6 +16,8 @@ public:
 
     // pattern: one or more wildcards separated by ';'.
     void addFilter(const QString &pattern, const QString &name);
+    // Renames the filter of exactly that pattern, else adds it; its 1-based position.
+    int putFilter(const QString &pattern, const QString &name);
     // 1-based position of the first filter whose pattern, or one of its ';' parts, equals the
     // pattern exactly; 0 for none.
     int indexOfFilter(const QString &pattern) const;
@@ -23,6 +25,8 @@ public:
     // The pattern of the selected filter; empty for none or beyond the list.
     QString selectedFilter() const;
     int selectedFilterIndex() const { return m_selected; }
+    // Positions outside the list are ignored.
+    void setSelectedFilterIndex(int index);
     int filterCount() const { return int(m_filters.size()); }
     void setDirectory(const QString &path);
     QString directory() const { return m_directory; }

@@ -57,6 +57,16 @@ void IAtriumWindow::openTextFile(const QString &, QWidget *)
 {
 }
 
+bool IAtriumWindow::hasPropertyEditor(const PropertyClass *) const
+{
+    return false;
+}
+
+PropertyEditor *IAtriumWindow::createPropertyEditor(const PropertyClass *)
+{
+    return nullptr;
+}
+
 IAtriumWindow *atriumWindow()
 {
     return g_atriumWindow;

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class Edit;
+class PropertyClass;
+class PropertyEditor;
 class QWidget;
 
 // What the widgets need of the main window, which lives above them: the main window implements
@@ -47,6 +49,10 @@ public:
     // Adds the page to the output window under the name when it is new there, makes it the
     // visible page and shows the output window.
     virtual void showOutputPage(const QString &name, QWidget *page);
+    // The window's own editor for particular property classes, asked before the editor of the
+    // class's type; none by default. The caller owns the editor.
+    virtual bool hasPropertyEditor(const PropertyClass *propertyClass) const;
+    virtual PropertyEditor *createPropertyEditor(const PropertyClass *propertyClass);
 };
 
 IAtriumWindow *atriumWindow();

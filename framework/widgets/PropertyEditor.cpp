@@ -20,6 +20,7 @@
 #include "widgets/DisclosureWidget.h"
 #include "widgets/FileSelectorComboBox.h"
 #include "widgets/FontDialog.h"
+#include "widgets/IAtriumWindow.h"
 #include "widgets/TargetSelectionWidget.h"
 #include "widgets/qt3/Q3Accel.h"
 #include "widgets/qt3/Q3ComboBox.h"
@@ -51,6 +52,9 @@ PropertyEditor::PropertyEditor(PropertyValue *value, QWidget *parent, const char
 
 void PropertyEditor::buildBody()
 {
+    // An editor that laid out its own body keeps it.
+    if (mainFrame()->layout())
+        return;
     setCaption(QStringLiteral("Property Editor"));
     const PropertyClass *propertyClass = m_value ? m_value->propertyClass() : nullptr;
     setTitle(propertyClass && !propertyClass->title().isEmpty()
@@ -695,57 +699,62 @@ bool editProperty(PropertyValue *value, QWidget *parent, QString *newText)
     if (!propertyClass)
         return false;
     std::unique_ptr<PropertyEditor> editor;
-    switch (propertyClass->type()) {
-    case PropertyClass::Boolean:
-    case PropertyClass::Enumeration:
-        if (propertyClass->families().isEmpty())
-            editor = std::make_unique<EnumerationEditor>(value, parent);
-        else
-            editor = std::make_unique<ExtendedEnumerationEditor>(value, parent);
-        break;
-    case PropertyClass::Integer:
-    case PropertyClass::IntegerRange:
-        editor = std::make_unique<IntegerEditor>(value, parent);
-        break;
-    case PropertyClass::StringList:
-        editor = std::make_unique<StringListPropertyEditor>(value, parent);
-        break;
-    case PropertyClass::JavaScript:
-        editor = std::make_unique<JavaScriptPropertyEditor>(value, parent);
-        break;
-    case PropertyClass::IntegerHex:
-    case PropertyClass::String:
-    case PropertyClass::CommandLine:
-        editor = std::make_unique<StringEditor>(value, parent);
-        break;
-    case PropertyClass::FileName:
-    case PropertyClass::ProjFileName:
-    case PropertyClass::DirPath:
-    case PropertyClass::FileLocation:
-        editor = std::make_unique<FileSystemLocationEditor>(value, parent);
-        break;
-    case PropertyClass::SerialPort:
-        editor = std::make_unique<COMPortEditor>(value, parent);
-        break;
-    case PropertyClass::Color: {
-        const QColor chosen = QColorDialog::getColor(value->colorValue(), parent);
-        if (!chosen.isValid())
+    // The main window has its own editors for some classes, whatever their type.
+    if (IAtriumWindow *window = atriumWindow(); window && window->hasPropertyEditor(propertyClass))
+        editor.reset(window->createPropertyEditor(propertyClass));
+    if (!editor) {
+        switch (propertyClass->type()) {
+        case PropertyClass::Boolean:
+        case PropertyClass::Enumeration:
+            if (propertyClass->families().isEmpty())
+                editor = std::make_unique<EnumerationEditor>(value, parent);
+            else
+                editor = std::make_unique<ExtendedEnumerationEditor>(value, parent);
+            break;
+        case PropertyClass::Integer:
+        case PropertyClass::IntegerRange:
+            editor = std::make_unique<IntegerEditor>(value, parent);
+            break;
+        case PropertyClass::StringList:
+            editor = std::make_unique<StringListPropertyEditor>(value, parent);
+            break;
+        case PropertyClass::JavaScript:
+            editor = std::make_unique<JavaScriptPropertyEditor>(value, parent);
+            break;
+        case PropertyClass::IntegerHex:
+        case PropertyClass::String:
+        case PropertyClass::CommandLine:
+            editor = std::make_unique<StringEditor>(value, parent);
+            break;
+        case PropertyClass::FileName:
+        case PropertyClass::ProjFileName:
+        case PropertyClass::DirPath:
+        case PropertyClass::FileLocation:
+            editor = std::make_unique<FileSystemLocationEditor>(value, parent);
+            break;
+        case PropertyClass::SerialPort:
+            editor = std::make_unique<COMPortEditor>(value, parent);
+            break;
+        case PropertyClass::Color: {
+            const QColor chosen = QColorDialog::getColor(value->colorValue(), parent);
+            if (!chosen.isValid())
+                return false;
+            *newText = chosen.name();
+            return true;
+        }
+        case PropertyClass::Font:
+        case PropertyClass::FixedPitchFont: {
+            bool ok = false;
+            const QFont current = value->fontValue(QFont());
+            const QFont chosen = FontDialog::getFont(&ok, &current, propertyClass->type() == PropertyClass::FixedPitchFont, parent);
+            if (!ok)
+                return false;
+            *newText = chosen.toString();
+            return true;
+        }
+        default:
             return false;
-        *newText = chosen.name();
-        return true;
-    }
-    case PropertyClass::Font:
-    case PropertyClass::FixedPitchFont: {
-        bool ok = false;
-        const QFont current = value->fontValue(QFont());
-        const QFont chosen = FontDialog::getFont(&ok, &current, propertyClass->type() == PropertyClass::FixedPitchFont, parent);
-        if (!ok)
-            return false;
-        *newText = chosen.toString();
-        return true;
-    }
-    default:
-        return false;
+        }
     }
     editor->setValue(value);
     editor->buildBody();

@@ -9,6 +9,7 @@
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListBox.h"
 #include "widgets/EmbeddedImages.h"
+#include "widgets/IAtriumWindow.h"
 #include "widgets/PaintingFunctions.h"
 #include "widgets/PaletteColor.h"
 #include "widgets/PropertyEditor.h"
@@ -36,6 +37,12 @@ QString fontDescription(const QString &text)
     else if (italic)
         shown += QStringLiteral(", Italic");
     return shown;
+}
+
+bool hasWindowEditor(const PropertyClass *propertyClass)
+{
+    IAtriumWindow *window = atriumWindow();
+    return window && window->hasPropertyEditor(propertyClass);
 }
 
 bool usesDropDown(const PropertyClass *propertyClass)
@@ -124,6 +131,12 @@ void PropertyListViewItem::createEditors()
     if (!m_value || m_value->isReadOnly() || !m_value->propertyClass() || !listView())
         return;
     const PropertyClass *propertyClass = m_value->propertyClass();
+    // The main window's own editor is reached only through the edit button.
+    if (hasWindowEditor(propertyClass)) {
+        createEditButton();
+        layoutAdornments();
+        return;
+    }
     switch (propertyClass->type()) {
     case PropertyClass::IntegerHex:
     case PropertyClass::String:
@@ -149,7 +162,7 @@ void PropertyListViewItem::editProperty()
 {
     if (!m_value || m_value->isReadOnly() || !m_value->propertyClass())
         return;
-    if (!usesDropDown(m_value->propertyClass())) {
+    if (hasWindowEditor(m_value->propertyClass()) || !usesDropDown(m_value->propertyClass())) {
         editPropertyUsingDialog();
         return;
     }

@@ -21,6 +21,7 @@
 #include "properties/PropertyValue.h"
 #include "properties/SystemMacros.h"
 #include "properties/UserDirectories.h"
+#include "projectui/DynamicFolderEditor.h"
 #include "shell/AtriumApplication.h"
 #include "shell/AtriumDockWindow.h"
 #include "shell/DockWindowTable.h"
@@ -196,6 +197,8 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     window->adoptOutputLogs(std::move(buildLog), std::move(targetLog));
     window->createBuilders(window->buildLog());
     createProjectExplorer(*window);
+    window->setPropertyEditorMaker(QStringLiteral("DynamicFolderEditor"),
+                                   [](const PropertyClass *) -> PropertyEditor * { return new DynamicFolderEditor(nullptr); });
     DockWindowTable docks;
     docks.create(window.get(), createDockWindow);
     services.createWindowServices(*window, settings, progressText);
