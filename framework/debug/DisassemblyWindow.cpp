@@ -42,6 +42,13 @@ void DisassemblyWindow::locate(SymbolicDebuggerInterface &debugger, std::uint32_
         main->showWindow(this, moveFocus);
 }
 
+void DisassemblyWindow::showAddress(uint address, int)
+{
+    AtriumWindow *main = AtriumWindow::mainWindow();
+    if (SymbolicDebuggerInterface *debugger = main ? main->debugger() : nullptr)
+        locate(*debugger, address, false);
+}
+
 void DisassemblyWindow::clearDebugContent()
 {
     setHighlightedLine(-1);

@@ -23,6 +23,10 @@ public:
 
     // Shows the listing around the address and the window, giving it the focus when asked.
     void locate(SymbolicDebuggerInterface &debugger, std::uint32_t address, bool moveFocus);
+    // The main window's form: the listing around the address from the main window's debugger,
+    // the focus left where it is; nothing without a debugger. The listing has one display form,
+    // so every option shows the same.
+    Q_INVOKABLE void showAddress(uint address, int option);
 
 public slots:
     // Drops what the window showed for the debug session that ended.

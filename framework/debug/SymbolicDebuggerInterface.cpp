@@ -20,6 +20,27 @@ SymbolicDebuggerInterface::SymbolicDebuggerInterface() = default;
 
 SymbolicDebuggerInterface::~SymbolicDebuggerInterface() = default;
 
+bool SymbolicDebuggerInterface::frameLocation(Frame *frame, Path &debugName, int &line, std::uint32_t &address)
+{
+    QString module;
+    Path file;
+    QString function;
+    int at = 0;
+    std::uint32_t pc = 0;
+    std::uint32_t stackPointer = 0;
+    const bool known = frame && frameInformation(frame, module, file, function, at, pc, stackPointer);
+    // The address stands even where the source is unknown: the disassembly shows it.
+    debugName = known ? file : Path();
+    line = known ? at : 0;
+    address = pc;
+    return known;
+}
+
+QStringList SymbolicDebuggerInterface::sourceFiles(const QString &program)
+{
+    return sourceFileNames(program);
+}
+
 QStringList SymbolicDebuggerInterface::disassemblyModes() { return {}; }
 void SymbolicDebuggerInterface::setDisassemblyMode(const QString &) {}
 QString SymbolicDebuggerInterface::disassemblyMode() { return QString(); }

@@ -2,6 +2,7 @@
 
 #include "base/Path.h"
 #include "debug/RegisterDescription.h"
+#include "editor/DebugFrameQueries.h"
 
 #include <QList>
 #include <QString>
@@ -33,17 +34,20 @@ struct RegisterGroup;
 // description and of the memory map); the concrete debuggers supply the rest. Lookups report
 // absence by false, -1, 0xFFFFFFFF, none or an empty text. A frame of none means the
 // innermost one.
-class SymbolicDebuggerInterface
+class SymbolicDebuggerInterface : public DebugFrameQueries
 {
 public:
     SymbolicDebuggerInterface();
     SymbolicDebuggerInterface(const SymbolicDebuggerInterface &) = delete;
     SymbolicDebuggerInterface &operator=(const SymbolicDebuggerInterface &) = delete;
-    virtual ~SymbolicDebuggerInterface();
+    ~SymbolicDebuggerInterface() override;
 
-    virtual int frameCount() = 0;
+    int frameCount() override = 0;
     // Throws std::out_of_range for an index at or past the count.
-    virtual Frame *frame(int index) = 0;
+    Frame *frame(int index) override = 0;
+    // From frameInformation and sourceFileNames.
+    bool frameLocation(Frame *frame, Path &debugName, int &line, std::uint32_t &address) override;
+    QStringList sourceFiles(const QString &program) override;
     virtual QStringList disassemblyModes();
     virtual void setDisassemblyMode(const QString &mode);
     virtual QString disassemblyMode();

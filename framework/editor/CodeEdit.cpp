@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -214,6 +215,31 @@ void CodeEdit::clearLineMarks()
         if (auto *data = static_cast<LineFlagsData *>(block.userData()))
             data->flags &= ~kBreakpointCacheBits;
     viewport()->update();
+}
+
+void CodeEdit::setExecutionLine(int line)
+{
+    const int marked = line < 1 ? -1 : line;
+    if (marked == m_executionLine)
+        return;
+    m_executionLine = marked;
+    viewport()->update();
+}
+
+void CodeEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (m_executionLine < 1)
+        return;
+    const QTextBlock block = document()->findBlockByNumber(m_executionLine - 1);
+    if (!block.isValid() || !block.isVisible())
+        return;
+    // Drawn over the text, translucent, so the selection and the other marks stay visible.
+    const QRectF line = blockBoundingGeometry(block).translated(contentOffset());
+    QColor mark(255, 220, 0);
+    mark.setAlpha(80);
+    QPainter painter(viewport());
+    painter.fillRect(QRectF(0, line.top(), viewport()->width(), line.height()), mark);
 }
 
 // ---- What the editing commands ask

@@ -87,9 +87,13 @@ public:
     int isSpecialView() const { return m_viewKind; }
     void setSpecialView(int kind) { m_viewKind = kind; }
     bool isSpecialViewOf(int kind) const { return m_viewKind == kind; }
+    // The line where the debugger stopped, as it counts lines (from 1); -1 removes the mark.
+    void setExecutionLine(int line);
+    int executionLine() const { return m_executionLine; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Path m_fileName;
@@ -104,4 +108,5 @@ private:
     Path m_debugPath;
     QString m_debugProjectName;
     int m_viewKind = 0;
+    int m_executionLine = -1;
 };

@@ -13,8 +13,11 @@
 #include <functional>
 #include <memory>
 
+class AtriumComboAction;
 class Bookmark;
+class DebugFrameQueries;
 class Edit;
+class Frame;
 class OutputWindow;
 class AtriumBuilderPool;
 class AtriumComboBox;
@@ -745,6 +748,54 @@ private:
     void updateStateActions(int state);
     void updateUndoRedoTexts(QWidget *codeEditor);
     bool m_autoStep = false;
+
+    // ---- Call frames: the call-frame combo, the selected frame and where frames show in the
+    // editors (AtriumWindowDebugFrames.cpp; the debugger views it reaches by name are in
+    // AtriumWindowDebugViews.cpp).
+public:
+    // The "DebugCallFrame" command: one entry per frame, the outermost first; made with the frame.
+    AtriumComboAction *callFrameCombo() const { return m_callFrameCombo; }
+    // The frame the debug views show: 0 the innermost, -1 none.
+    int selectedFrameIndex() const { return m_selectedFrameIndex; }
+    // The current debugger's frame and source-file answers; none without a debugger. The product
+    // window answers with its debugger.
+    virtual DebugFrameQueries *debugFrames() const { return nullptr; }
+    // Selects the frame (-1 none) in the call stack, the combo and the editors while stopped.
+    virtual void setCurrentFrame(int index);
+    // The editor of the source file the debug information names, found or opened; none when the
+    // file cannot be found or loaded.
+    CodeEdit *openSourceEditor(const Path &debugName);
+    // The open editor that stands for the debug name in the project being debugged.
+    CodeEdit *findDebugStandIn(const Path &debugName) const;
+    // The debug information's name for a local file; the file itself when none maps to it.
+    Path debugPathForFile(const Path &file);
+    void clearExecutionMarks();
+    // Empties the combo; each of its boxes says "Not running".
+    void clearCallStackCombo();
+    bool isDisassemblyFocused() const;
+    // Shows the code around the address in the disassembly view; that view, none without one.
+    QWidget *showAddressInDisassembly(quint32 address, int option);
+
+public slots:
+    void locateEditor(Frame *frame);
+    // Repaints the editors; with giveDebugPaths while debugging, editors without a debug name
+    // get the one of their file.
+    void updateEditor(bool giveDebugPaths);
+    void updateEditor();
+    // The combo's entry, outermost first.
+    void callFrameSelected(int entry);
+    void debugFrameUpClicked();
+    void debugFrameDownClicked();
+
+private:
+    void createCallFrameCombo();
+    // The call stack and threads windows, reached by name.
+    void selectCallStackFrame(int index);
+    void resetCallStackViews();
+    CodeEdit *disassemblyView() const;
+
+    AtriumComboAction *m_callFrameCombo = nullptr;
+    int m_selectedFrameIndex = -1;
 
     // ---- Property editors of particular classes, the dock menu and the file chooser's filters
     // (AtriumWindowPropertyEditors.cpp, AtriumWindowDockMenu.cpp, AtriumWindowFileChooser.cpp).

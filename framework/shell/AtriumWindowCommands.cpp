@@ -162,6 +162,8 @@ void AtriumWindow::connectCommands()
         {"BrowserOpenExternal", &AtriumWindow::browseOpenExternal},
         {"ShowWebBrowser", &AtriumWindow::viewWebBrowser},
         {"ViewPackages", &AtriumWindow::viewPackages},
+        {"Debug.FrameUp", &AtriumWindow::debugFrameUpClicked},
+        {"Debug.FrameDown", &AtriumWindow::debugFrameDownClicked},
     };
     for (const WindowCommand &row : windowCommands)
         if (AtriumAction *command = table->action(QString::fromLatin1(row.name)))

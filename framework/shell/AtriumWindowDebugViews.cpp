@@ -121,3 +121,37 @@ void AtriumWindow::resetDebugSessionState()
     m_sourceSearchOption->setValue(false);
     m_useMatchingRoots = true;
 }
+
+// ---- Call frames: the call stack, threads and disassembly windows
+
+void AtriumWindow::selectCallStackFrame(int index)
+{
+    AtriumDockWindow *calls = dockWindowNamed(QStringLiteral("CallsWindow"));
+    if (declaresMethod(calls, "selectFrame(int)"))
+        QMetaObject::invokeMethod(calls, "selectFrame", Qt::DirectConnection, Q_ARG(int, index));
+}
+
+void AtriumWindow::resetCallStackViews()
+{
+    AtriumDockWindow *calls = dockWindowNamed(QStringLiteral("CallsWindow"));
+    if (declaresMethod(calls, "reset()"))
+        QMetaObject::invokeMethod(calls, "reset", Qt::DirectConnection);
+    AtriumDockWindow *threads = dockWindowNamed(QStringLiteral("ThreadsWindow"));
+    if (declaresMethod(threads, "resetThreadViews()"))
+        QMetaObject::invokeMethod(threads, "resetThreadViews", Qt::DirectConnection);
+}
+
+CodeEdit *AtriumWindow::disassemblyView() const
+{
+    AtriumDockWindow *disassembly = dockWindowNamed(QStringLiteral("DisassemblyWindow"));
+    return disassembly ? disassembly->findChild<CodeEdit *>() : nullptr;
+}
+
+QWidget *AtriumWindow::showAddressInDisassembly(quint32 address, int option)
+{
+    AtriumDockWindow *disassembly = dockWindowNamed(QStringLiteral("DisassemblyWindow"));
+    if (declaresMethod(disassembly, "showAddress(uint,int)"))
+        QMetaObject::invokeMethod(disassembly, "showAddress", Qt::DirectConnection, Q_ARG(uint, address),
+                                  Q_ARG(int, option));
+    return disassemblyView();
+}

@@ -271,6 +271,8 @@ void AtriumWindow::createToolbarWidgets()
     m_searchBox->setMinimumWidth(220);
     m_searchBox->hide();
     GUIBuilder::registerObjectAs(m_searchBox, QStringLiteral("SearchAtrium"));
+
+    createCallFrameCombo();
 }
 
 void AtriumWindow::createStatusBarWidgets()

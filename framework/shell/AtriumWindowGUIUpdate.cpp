@@ -52,13 +52,6 @@ Edit *asEdit(QObject *object)
     return nullptr;
 }
 
-// Calls a slot of the object by name with one int, only when the object has it.
-void invokeIntSlot(QObject *object, const char *name, const char *signature, int value)
-{
-    if (declaresMethod(object, signature))
-        QMetaObject::invokeMethod(object, name, Qt::DirectConnection, Q_ARG(int, value));
-}
-
 bool isInside(QWidget *widget, QWidget *ancestor)
 {
     return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
@@ -190,11 +183,9 @@ void AtriumWindow::setState(int state)
     updateStateActions(state);
 
     if (state != 3) {
-        // The execution mark only stands while the target is halted.
-        for (CodeEdit *editor : codeEditors())
-            invokeIntSlot(editor, "setExecutionLine", "setExecutionLine(int)", -1);
-        if (AtriumDockWindow *disassembly = dockWindowNamed(QStringLiteral("DisassemblyWindow")))
-            invokeIntSlot(disassembly, "setExecutionLine", "setExecutionLine(int)", -1);
+        // The execution mark and the selected frame only stand while the target is halted.
+        clearExecutionMarks();
+        setCurrentFrame(-1);
     }
     // Groups show the debug strip while debugging.
     updateContextStrips();

@@ -1,6 +1,7 @@
 #include "zezar/ZEZARMeridixWindow.h"
 
 #include "debug/ElfDwarfProgramObjectFile.h"
+#include "debug/SymbolicDebuggerInterface.h"
 #include "projectui/ProjectWindow.h"
 #include "zezar/ZEZARProjectSystem.h"
 
@@ -23,6 +24,11 @@ ZEZARMeridixWindow::~ZEZARMeridixWindow()
 ProjectSystem *ZEZARMeridixWindow::projectSystem() const
 {
     return m_projectSystem.get();
+}
+
+DebugFrameQueries *ZEZARMeridixWindow::debugFrames() const
+{
+    return debugger();
 }
 
 ProjectElement *ZEZARMeridixWindow::activeProjectElement() const

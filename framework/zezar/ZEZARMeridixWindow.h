@@ -22,6 +22,8 @@ public:
     QString templatesFile() const { return m_templatesFile; }
     // The project system that loads the window's solutions.
     ProjectSystem *projectSystem() const override;
+    // The frame answers come from the window's debugger.
+    DebugFrameQueries *debugFrames() const override;
 
     // Programs read for the views: the active project as the project explorer holds it, and
     // readers that own the program they read.
