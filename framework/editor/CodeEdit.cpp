@@ -1,7 +1,9 @@
 #include "editor/CodeEdit.h"
 
 #include "editor/CodeEditLanguages.h"
+#include "editor/UndoStepTracker.h"
 #include "navigation/Bookmark.h"
+#include "widgets/IAtriumWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +69,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name)
     if (name)
         setObjectName(QString::fromLatin1(name));
     updateFontMetrics();
+    m_undoSteps = new UndoStepTracker(document());
 }
 
 void CodeEdit::updateFontMetrics()
@@ -81,7 +84,18 @@ void CodeEdit::changeEvent(QEvent *event)
         updateFontMetrics();
 }
 
-CodeEdit::~CodeEdit() = default;
+CodeEdit::~CodeEdit()
+{
+    // The main window refreshes its Window menu at its next update.
+    if (IAtriumWindow *window = atriumWindow())
+        window->noteEditorDestroyed();
+}
+
+void CodeEdit::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    emit editorFocused();
+}
 
 void CodeEdit::setFileName(const Path &path, bool fileBacked)
 {
@@ -306,4 +320,14 @@ QString CodeEdit::undoDescription() const
 QString CodeEdit::redoDescription() const
 {
     return canRedo() ? QStringLiteral("Edit") : QString();
+}
+
+QStringList CodeEdit::undoList() const
+{
+    return canUndo() ? QStringList(m_undoSteps->undoSteps(), undoDescription()) : QStringList();
+}
+
+QStringList CodeEdit::redoList() const
+{
+    return canRedo() ? QStringList(m_undoSteps->redoSteps(), redoDescription()) : QStringList();
 }

@@ -6,10 +6,12 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 class Bookmark;
 class CodeEditParser;
 class CodeSyntaxChecker;
+class UndoStepTracker;
 
 // The text editor of a document: its file, the codec it was read with, its modification state
 // and the scanner and checker its file name selects from the language registry.
@@ -37,6 +39,9 @@ public:
     bool canRedo() const override;
     QString undoDescription() const override;
     QString redoDescription() const override;
+    // The steps that undo and redo take back, next one first, as far as the document names them.
+    QStringList undoList() const;
+    QStringList redoList() const;
 
     // Takes the path and chooses scanner and checker again from its name.
     virtual void setFileName(const Path &path, bool fileBacked);
@@ -91,8 +96,13 @@ public:
     void setExecutionLine(int line);
     int executionLine() const { return m_executionLine; }
 
+signals:
+    // The editor gained the keyboard focus.
+    void editorFocused();
+
 protected:
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -108,5 +118,6 @@ private:
     Path m_debugPath;
     QString m_debugProjectName;
     int m_viewKind = 0;
+    UndoStepTracker *m_undoSteps = nullptr;
     int m_executionLine = -1;
 };

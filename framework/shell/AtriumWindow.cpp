@@ -34,6 +34,9 @@ AtriumWindow::AtriumWindow(QWidget *parent)
 AtriumWindow::~AtriumWindow()
 {
     m_destroying = true;
+    // The editors go with the window's children, after this part of it is gone.
+    for (CodeEdit *editor : codeEditors())
+        disconnect(editor, nullptr, this, nullptr);
     releaseOutputPages();
     if (atriumWindow() == this)
         setAtriumWindow(nullptr);

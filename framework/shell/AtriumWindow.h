@@ -64,6 +64,8 @@ class QMenu;
 class QSignalMapper;
 class QTextStream;
 class QTimer;
+class QToolBar;
+class QUndoWidget;
 class QUrl;
 class SessionOpenFile;
 class TextIconLabel;
@@ -748,6 +750,46 @@ private:
     void updateStateActions(int state);
     void updateUndoRedoTexts(QWidget *codeEditor);
     bool m_autoStep = false;
+
+    // ---- Undo and redo history menus, the editors' focus and destruction reports, and the
+    // navigation strip's place (AtriumWindowUndoHistory.cpp, AtriumWindowEditorFocus.cpp,
+    // AtriumWindowStripLayout.cpp).
+public:
+    // Counts a destroyed editor; the next GUI update refreshes the Window menu and resets it.
+    void noteEditorDestroyed() override;
+    int destroyedEditorCount() const { return m_destroyedEditors; }
+    // The history widgets last made for the undo and redo menus; null before the first.
+    QUndoWidget *undoHistoryWidget() const;
+    QUndoWidget *redoHistoryWidget() const;
+    // Puts the navigation strip in a row of its own directly under the menu bar and shows it.
+    virtual void setUpLayout();
+
+public slots:
+    void undoMenuAboutToShow();
+    void redoMenuAboutToShow();
+    // Takes back, or redoes, steps + 1 commands in the active code editor.
+    void undoMultiple(int steps);
+    void redoMultiple(int steps);
+    void editorDestroyed(QObject *object);
+    void editorFocused(Edit *editor);
+    // The sender is the editor.
+    void editorFocused();
+    // The Window menu's entries for the open editors, the current one checked.
+    void refreshWindowActions(Edit *current);
+
+private:
+    void connectHistoryMenus();
+    void fillHistoryMenu(bool undo);
+    void stepHistory(int steps, bool undo);
+    // Lets the editor's destruction and focus reach the window.
+    void watchEditor(QWidget *editor);
+    void editorsGone();
+    QToolBar *firstTopToolBar() const;
+
+    int m_destroyedEditors = 0;
+    QPointer<QUndoWidget> m_undoHistory;
+    QPointer<QUndoWidget> m_redoHistory;
+    QToolBar *m_navigationRow = nullptr;
 
     // ---- Call frames: the call-frame combo, the selected frame and where frames show in the
     // editors (AtriumWindowDebugFrames.cpp; the debugger views it reaches by name are in

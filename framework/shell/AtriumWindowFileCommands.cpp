@@ -38,9 +38,11 @@ CodeEdit *AtriumWindow::newUntitledEditor(const QString &format)
     editor->setWindowIconText(title);
     editor->setWindowTitle(title);
     parts().editors.append(editor);
+    watchEditor(editor);
     if (WindowGroup *group = findChild<WindowGroup *>(QStringLiteral("DockEditLeft")))
         showWidgetInGroup(group, editor, WindowGroup::Focus);
     focusWindow(editor);
+    refreshWindowActions(editor);
     return editor;
 }
 

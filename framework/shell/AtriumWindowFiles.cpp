@@ -184,6 +184,7 @@ void AtriumWindow::createUndoRedoButtons()
         GUIBuilder::registerObjectAs(button, QString::fromLatin1(definition.name));
         button->setEnabled(false);
     }
+    connectHistoryMenus();
 }
 
 void AtriumWindow::createFileChooser()
@@ -299,10 +300,12 @@ void AtriumWindow::openTextFile(const Path &path, int state, const QString &code
         editor->setWindowIcon(QIcon(shown));
     editor->setModState(state, true);
     parts().editors.append(editor);
+    watchEditor(editor);
     WindowGroup *target = group ? group : findChild<WindowGroup *>(QStringLiteral("DockEditLeft"));
     if (target)
         showWidgetInGroup(target, editor, WindowGroup::Focus);
     focusWindow(editor);
+    refreshWindowActions(editor);
     if (files)
         files->add(editor->currentLocation());
     trace("opened", path.toString());

@@ -526,6 +526,7 @@ void AtriumWindow::resizeEvent(QResizeEvent *event)
 
 void AtriumWindow::showEvent(QShowEvent *event)
 {
+    setUpLayout();
     QMainWindow::showEvent(event);
     emit onShow();
 }

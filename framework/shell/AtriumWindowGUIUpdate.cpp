@@ -365,6 +365,10 @@ void AtriumWindow::updateGUI(QWidget *focus)
     }
     editor = asEdit(editorWidget);
     auto *textEditor = qobject_cast<CodeEdit *>(editorWidget);
+    if (m_destroyedEditors != 0) {
+        refreshWindowActions(editor);
+        m_destroyedEditors = 0;
+    }
 
     if (m_caretPosition) {
         m_caretPosition->setIcon(0, QPixmap());

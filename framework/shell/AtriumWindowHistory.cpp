@@ -4,6 +4,7 @@
 
 #include "navigation/HistoryManager.h"
 #include "shell/AtriumWindowParts.h"
+#include "widgets/Edit.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ void AtriumWindow::setDisplayEnabled(bool enabled)
     for (HistoryStoreIndex index : {FileHistoryStore, BrowserHistoryStore})
         if (HistoryManager *store = historyStore(index))
             store->setRecording(enabled);
-    if (enabled)
+    if (enabled) {
+        // What gained the focus while frozen was not reported.
+        editorFocused(dynamic_cast<Edit *>(activeEdit(false)));
         updateGUI();
+    }
 }

@@ -101,3 +101,5 @@ QWidget *IAtriumWindow::mainBuildLog() const
 }
 
 void IAtriumWindow::showOutputPage(const QString &, QWidget *) {}
+
+void IAtriumWindow::noteEditorDestroyed() {}

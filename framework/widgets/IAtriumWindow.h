@@ -49,6 +49,9 @@ public:
     // Adds the page to the output window under the name when it is new there, makes it the
     // visible page and shows the output window.
     virtual void showOutputPage(const QString &name, QWidget *page);
+    // Every editor's destructor reports here.
+    virtual void noteEditorDestroyed();
+
     // The window's own editor for particular property classes, asked before the editor of the
     // class's type; none by default. The caller owns the editor.
     virtual bool hasPropertyEditor(const PropertyClass *propertyClass) const;

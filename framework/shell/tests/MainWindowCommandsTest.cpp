@@ -160,8 +160,10 @@ TEST_F(MainWindowCommandsTest, RibbonAndNavigationStripComeFromTheDefinition)
     WidgetStrip *strip = main.navigationStrip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->objectName(), QStringLiteral("NavigationStrip"));
-    // Unplaced, it stays hidden rather than covering the menu bar.
-    EXPECT_TRUE(strip->isHidden());
+    // Placed when the window is shown: visible, in a row of its own, clear of the menu bar.
+    EXPECT_FALSE(strip->isHidden());
+    EXPECT_NE(strip->parentWidget(), &main);
+    EXPECT_FALSE(QRect(strip->mapTo(&main, QPoint(0, 0)), strip->size()).intersects(main.menuBar()->geometry()));
     EXPECT_EQ(strip->findChildren<QToolButton *>().size(),
               definitionItems(QStringLiteral("definestrip"), QStringLiteral("NavigatorStrip")).size());
 }
