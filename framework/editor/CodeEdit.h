@@ -96,6 +96,32 @@ public:
     void setExecutionLine(int line);
     int executionLine() const { return m_executionLine; }
 
+    // ---- Going to places: command brackets, line moves, the item a jump lands on and the
+    // diagnostic popup beside the caret (CodeEditGoTo.cpp).
+public:
+    // Brackets nest; closing the outermost one keeps the caret in view.
+    void beginCommand();
+    void endCommand();
+    bool inCommand() const { return m_commandDepth > 0; }
+    // The one diagnostic popup of the program, null while none is shown.
+    static QWidget *diagnosticPopup();
+
+public slots:
+    // Lines and columns from 1; a negative column goes to the first non-blank character.
+    virtual void gotoLine(int line, int column = -1);
+    // Selects the text's first occurrence on the line, else on the next one; with a column of 0
+    // or more the place is that zero-based column, without a search.
+    virtual void gotoLine(int line, int column, const QString &text);
+    // Caret to the zero-based column of its line with that many characters marked; a negative
+    // column leaves the caret where it is.
+    void putCursorOn(int position, int length);
+    // Notes, warnings and errors (kinds 2 to 5), when the settings enable them.
+    void showDiagnosticPopup(const Bookmark &diagnostic);
+    void hideDiagnosticPopup();
+
+private:
+    int m_commandDepth = 0;
+
 signals:
     // The editor gained the keyboard focus.
     void editorFocused();

@@ -26,7 +26,7 @@ HelpBrowser *createHelpBrowser(AtriumWindow *window)
     auto *browser = new HelpBrowser(window);
     HelpView *view = browser->view();
     QObject::connect(view, &HelpView::highlighted, window, &AtriumWindow::linkHighlighted);
-    QObject::connect(view, &HelpView::linkClicked, window, &AtriumWindow::linkClicked);
+    QObject::connect(view, &HelpView::linkClicked, window, qOverload<const QString &>(&AtriumWindow::linkClicked));
     QObject::connect(view, &HelpView::contextMenuRequested, window, &AtriumWindow::webBrowserContextMenuRequested);
     QObject::connect(view, &HelpView::message, window, &AtriumWindow::showStatusMessage);
     return browser;

@@ -160,6 +160,31 @@ bool HistoryManager::removePath(const QString &path)
     return false;
 }
 
+void HistoryManager::insert(const Bookmark &entry)
+{
+    if (!m_recording || entry.isNull())
+        return;
+    m_entries.prepend(entry);
+    emit changed();
+}
+
+void HistoryManager::removeNewest(int count)
+{
+    const qsizetype dropped = std::clamp<qsizetype>(count, 0, m_entries.size());
+    if (dropped == 0)
+        return;
+    m_entries.remove(0, dropped);
+    emit changed();
+}
+
+void HistoryManager::replace(int index, const Bookmark &entry)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    m_entries[index] = entry;
+    emit changed();
+}
+
 QList<Bookmark> HistoryManager::recentOfKind(int kind, int count) const
 {
     QList<Bookmark> result;

@@ -44,6 +44,12 @@ public:
     void add(const Bookmark &entry);
     // Removes the first entry of the path; false when there is none.
     bool removePath(const QString &path);
+    // Puts the entry first as it is, beside any other of its place. Ignored while not recording.
+    void insert(const Bookmark &entry);
+    // Drops the count newest entries.
+    void removeNewest(int count);
+    // Puts the entry in the place of the one at the index (from the newest); out of range does nothing.
+    void replace(int index, const Bookmark &entry);
     void setRecording(bool on) { m_recording = on; }
     bool isRecording() const { return m_recording; }
     const QList<Bookmark> &entries() const { return m_entries; }

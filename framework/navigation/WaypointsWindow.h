@@ -2,9 +2,10 @@
 
 #include "shell/AtriumDockWindow.h"
 
+#include "navigation/Bookmark.h"
+
 #include <QPointer>
 
-class Bookmark;
 class HistoryManager;
 class QListWidget;
 
@@ -26,8 +27,20 @@ public slots:
     // file, or it is the newest waypoint already.
     void noteFocusPosition(const Bookmark &position);
     void refresh();
+    // Where the user stands in the list: the position recorded last, or the waypoint gone to.
+    Bookmark currentWaypoint() const { return m_current; }
+    void setCurrentWaypoint(const Bookmark &waypoint);
+    // The waypoint recorded before (after) the current one; an empty path when there is none.
+    Bookmark previousWaypoint() const;
+    Bookmark nextWaypoint() const;
+    // A pinned waypoint at the position, after dropping the current waypoint and every newer one.
+    void snapPoint(const Bookmark &position);
 
 private:
+    // The current waypoint's place in the store (newest first), -1 when it is not there.
+    int currentIndex() const;
+
     QPointer<HistoryManager> m_store;
+    Bookmark m_current;
     QListWidget *m_list = nullptr;
 };

@@ -534,7 +534,8 @@ public slots:
     void showTranscript();
     // Every running command of the builder pool is stopped and the build driver told to end.
     void cancelBuild();
-    // Opens the bookmark's file at its line in a text editor.
+    // Routes a link, opens a text file at the place, or shows the bookmark's text by its kind
+    // when there is nothing to open (AtriumWindowLocate.cpp).
     virtual void locateBookmark(const Bookmark &bookmark);
 
 signals:
@@ -633,6 +634,35 @@ private:
     void noteWaypoint(QWidget *editor);
 
     QPointer<QWidget> m_waypointsWindow;
+
+    // ---- Locating editors and bookmarks: every jump to a place ends here (AtriumWindowLocate.cpp).
+public:
+    Edit *locateTextEditor(const QString &path, int line, int column) override;
+
+public slots:
+    // Note the order: column before line, both from 1; 0 or less leaves that part alone. The
+    // editor now showing the file, none when it cannot be opened.
+    CodeEdit *locateTextEditor(const Path &path, int column, int line);
+    void linkClicked(const Bookmark &bookmark);
+    // Opens the bookmark's file at its line and column; the flag has no effect.
+    void goToBookmark(const Bookmark &bookmark);
+    void goToBookmark(const Bookmark &bookmark, bool flag);
+    // The same, with the text selected where it is found on the target line.
+    void goToBookmark(const Bookmark &bookmark, const QString &text);
+    // Records where the user is first, so that waypointBack returns there.
+    void goToBookmarkWithSnapback(const Bookmark &bookmark);
+    void goToBookmarkWithSnapback(const Bookmark &bookmark, const QString &text);
+    void waypointSnapPoint();
+    void waypointBack();
+    void waypointForward();
+
+private:
+    // openTextFile, then the editor in front of its group; none when the file did not open.
+    CodeEdit *openForLocating(const Path &path);
+    void showBookmarkText(const Bookmark &bookmark);
+    // The waypoints window when it offers the navigation slots, else none.
+    QWidget *waypointNavigator();
+    void goToWaypoint(const char *query, const QString &noneText);
     // ---- File commands (AtriumWindowFileCommands.cpp)
 public:
     // An editor without a file on disk, titled by the format with "%1" the next untitled number.

@@ -164,13 +164,6 @@ void AtriumWindow::cancelBuild()
         system->setBuildCancelled(true);
 }
 
-void AtriumWindow::locateBookmark(const Bookmark &bookmark)
-{
-    if (bookmark.path().isEmpty())
-        return;
-    locateTextEditor(bookmark.path(), qMax(bookmark.line(), 1), qMax(bookmark.column(), 1));
-}
-
 bool AtriumWindow::startExternalEditor(const QString &path)
 {
     QString command;
