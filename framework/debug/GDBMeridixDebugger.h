@@ -94,10 +94,14 @@ public:
     void readProgramMemory(std::uint32_t, std::uint32_t, std::uint8_t *) override {}
     bool sourceLineStartingAt(std::uint32_t, Path &, int &) override { return false; }
     bool symbolAt(std::uint32_t, QString &) override { return false; }
-    bool disassemblyShowsLabels() override { return false; }
-    bool disassemblyShowsSource() override { return false; }
-    void displayError(const QString &) override {}
-    Path findSourceFile(const Path &) override { return Path(); }
-    QString sourceLineText(const Path &, int) override { return QString(); }
-    int maximumBacktraceCalls() override { return 0; }
+    // The window call-backs go to the main window, as every debugger's do.
+    bool disassemblyShowsLabels() override { return AtriumWindowDebuggerHelperFunctions::disassemblyShowsLabels(); }
+    bool disassemblyShowsSource() override { return AtriumWindowDebuggerHelperFunctions::disassemblyShowsSource(); }
+    void displayError(const QString &message) override { AtriumWindowDebuggerHelperFunctions::displayError(message); }
+    Path findSourceFile(const Path &file) override { return AtriumWindowDebuggerHelperFunctions::findSourceFile(file); }
+    QString sourceLineText(const Path &file, int line) override
+    {
+        return AtriumWindowDebuggerHelperFunctions::sourceLineText(file, line);
+    }
+    int maximumBacktraceCalls() override { return AtriumWindowDebuggerHelperFunctions::maximumBacktraceCalls(); }
 };

@@ -12,3 +12,9 @@ void PackageSystem::setAvailableUpdates(const QStringList &names)
     m_updates = names;
     emit packageListChanged();
 }
+
+void PackageSystem::setPackages(QList<PackageSystemPackageInfo> packages)
+{
+    m_packages = std::move(packages);
+    emit packageListChanged();
+}

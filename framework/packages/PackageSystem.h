@@ -1,5 +1,8 @@
 #pragma once
 
+#include "packages/PackageSystemPackageInfo.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,10 +23,15 @@ public:
     const QStringList &availableUpdates() const { return m_updates; }
     void setAvailableUpdates(const QStringList &names);
 
+    // Every package the system knows, in its order, installed or not.
+    const QList<PackageSystemPackageInfo> &packages() const { return m_packages; }
+    void setPackages(QList<PackageSystemPackageInfo> packages);
+
 signals:
     void packageListChanged();
 
 private:
     QString m_destination;
     QStringList m_updates;
+    QList<PackageSystemPackageInfo> m_packages;
 };

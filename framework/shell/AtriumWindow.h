@@ -64,6 +64,7 @@ class ProjectSystem;
 class QLabel;
 class QMenu;
 class QSignalMapper;
+class QTextStream;
 class QTimer;
 class QToolBar;
 class QUndoWidget;
@@ -189,7 +190,10 @@ public:
     virtual bool canRestartDebugging() const { return true; }
     virtual SymbolicDebuggerInterface *debugger() const { return nullptr; }
     virtual QString debuggedProjectName() const { return QString(); }
+    // A reader of the program (level 0 with its debug information, 1 without); none when the
+    // file cannot be read. Nothing reads programs without a product window.
     virtual ObjectFileInterface *newObjectFile(const Path &file, int loadLevel);
+    // Frees a reader that newObjectFile made.
     virtual void deleteObjectFile(ObjectFileInterface *file);
     virtual bool startDebugging(ProjectElement *project, const QString &configuration, int mode);
     virtual bool executeProgram(ProjectElement *project, const QString &configuration);
@@ -935,4 +939,32 @@ protected:
 private:
     QMap<QString, PropertyEditorMaker> m_propertyEditorMakers;
     QPointer<AtriumPopupMenu> m_dockMenu;
+
+    // ---- The active object file and the support report (AtriumWindowObjectFile.cpp, ...SupportReport.cpp)
+public:
+    // The reader of the active project's program, read at least as deep as the level asks (0
+    // with the debug information, 1 without); none when there is no program to read. The window
+    // keeps the reader: callers never free it.
+    ObjectFileInterface *activeObjectFile(int level);
+    // The program the active project builds in the build configuration; empty when it builds
+    // none.
+    virtual QString activeExecutablePath();
+    // The program the node builds in the configuration; empty when it builds none.
+    QString executableOutputPath(ProjectElement *node, const QString &configuration);
+    // Frees, through deleteObjectFile, the cached reader and those a deeper read replaced: the
+    // views that held them have been told their program is stale. A window that makes readers
+    // runs it in its destructor, while its deleteObjectFile is still its own.
+    void releaseObjectFiles();
+    // Writes the support report; false when the user cancelled it (nothing was written then).
+    virtual bool writeSupportReport(QTextStream &stream);
+
+public slots:
+    // Shows the support report in a new untitled editor.
+    void helpSupportReportClicked();
+
+private:
+    ObjectFileInterface *m_activeObjectFile = nullptr;
+    quint8 m_activeObjectFileLevel = 0;
+    // Views may still use a reader that a deeper read replaced, so it waits for the release.
+    QList<ObjectFileInterface *> m_replacedObjectFiles;
 };

@@ -126,6 +126,7 @@ void AtriumWindow::connectCommands()
         {"EditLocateNext", &AtriumWindow::locateNext},
         {"EditLocatePrev", &AtriumWindow::locatePrevious},
         {"HelpF1Help", &AtriumWindow::helpHelpClicked},
+        {"HelpSupportReport", &AtriumWindow::helpSupportReportClicked},
         {"ToggleTargetDeviceStatus", &AtriumWindow::toggleTargetDeviceStatusDisplay},
         {"ToggleBuildStatus", &AtriumWindow::toggleBuildStatusDisplay},
         {"ToggleInsertOverwriteStatus", &AtriumWindow::toggleInsertOverwriteStatusDisplay},

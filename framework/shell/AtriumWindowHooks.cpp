@@ -25,6 +25,7 @@ ObjectFileInterface *AtriumWindow::newObjectFile(const Path &, int)
 
 void AtriumWindow::deleteObjectFile(ObjectFileInterface *)
 {
+    // This layer makes no readers, so it has none to free.
 }
 
 bool AtriumWindow::startDebugging(ProjectElement *, const QString &, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debug/AtriumWindowDebuggerHelperFunctions.h"
 #include "debug/ElfDwarfDebugger.h"
 #include "zezar/ZEZARDisassembler.h"
 
@@ -24,7 +25,7 @@ class ZEZARTargetInterface;
 // and lets the target interface choose the mechanism. Steps run to one breakpoint with the
 // target's go; the poll decides whether a step is finished, serves the program's host requests
 // and reports the stop.
-class MeridixZEZARDebugger : public ElfDwarfDebugger
+class MeridixZEZARDebugger : public ElfDwarfDebugger, public AtriumWindowDebuggerHelperFunctions
 {
 public:
     static constexpr std::uint32_t noStop = 0xFFFFFFFFu;

@@ -181,27 +181,32 @@ void MeridixZEZARDebugger::readProgramMemory(std::uint32_t address, std::uint32_
 
 bool MeridixZEZARDebugger::disassemblyShowsLabels()
 {
-    return false;
+    return AtriumWindowDebuggerHelperFunctions::disassemblyShowsLabels();
 }
 
 bool MeridixZEZARDebugger::disassemblyShowsSource()
 {
-    return false;
+    return AtriumWindowDebuggerHelperFunctions::disassemblyShowsSource();
 }
 
 void MeridixZEZARDebugger::displayError(const QString &message)
 {
+    if (AtriumWindowDebuggerHelperFunctions::displayError(message))
+        return;
+    // Without a main window (the command-line loader) the error still reaches the log.
     if (m_target && m_target->callbacks())
         m_target->callbacks()->logMessage(message, true, false);
 }
 
-Path MeridixZEZARDebugger::findSourceFile(const Path &)
+Path MeridixZEZARDebugger::findSourceFile(const Path &file)
 {
-    return Path();
+    return AtriumWindowDebuggerHelperFunctions::findSourceFile(file);
 }
 
 QString MeridixZEZARDebugger::sourceLineText(const Path &file, int line)
 {
+    if (hasMainWindow())
+        return AtriumWindowDebuggerHelperFunctions::sourceLineText(file, line);
     if (line < 1)
         return QString();
     QFile text(file.toString());
@@ -218,7 +223,7 @@ QString MeridixZEZARDebugger::sourceLineText(const Path &file, int line)
 
 int MeridixZEZARDebugger::maximumBacktraceCalls()
 {
-    return 100;
+    return AtriumWindowDebuggerHelperFunctions::maximumBacktraceCalls();
 }
 
 bool MeridixZEZARDebugger::registerElementApplies(const XMLElement *element)

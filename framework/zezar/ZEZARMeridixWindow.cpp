@@ -1,6 +1,7 @@
 #include "zezar/ZEZARMeridixWindow.h"
 
 #include "build/AtriumBuilderPool.h"
+#include "debug/ElfDwarfProgramObjectFile.h"
 #include "debug/SymbolicDebuggerInterface.h"
 #include "projectui/ProjectCommands.h"
 #include "projectui/ProjectWindow.h"
@@ -13,13 +14,18 @@ ZEZARMeridixWindow::ZEZARMeridixWindow(const QString &templatesFile)
     : m_templatesFile(templatesFile)
     , m_projectSystem(std::make_unique<ZEZARProjectSystem>(templatesFile, QStringList(), false, false))
 {
-    // The project dialogs reach the solution through the program's one project system.
+    // Project elements find their folders, and the project dialogs the solution, through the
+    // program-wide project system.
     if (!::projectSystem)
         ::projectSystem = m_projectSystem.get();
     constructWindow();
 }
 
-ZEZARMeridixWindow::~ZEZARMeridixWindow() = default;
+ZEZARMeridixWindow::~ZEZARMeridixWindow()
+{
+    // The readers go while this window's deleteObjectFile is still the one that frees them.
+    releaseObjectFiles();
+}
 
 ProjectSystem *ZEZARMeridixWindow::projectSystem() const
 {
@@ -77,4 +83,20 @@ void ZEZARMeridixWindow::newProjectInto(ProjectElement *element, bool into)
 DebugFrameQueries *ZEZARMeridixWindow::debugFrames() const
 {
     return debugger();
+}
+
+ProjectElement *ZEZARMeridixWindow::activeProjectElement() const
+{
+    const auto *explorer = qobject_cast<const ProjectWindow *>(projectExplorer());
+    return explorer ? explorer->activeProject() : nullptr;
+}
+
+ObjectFileInterface *ZEZARMeridixWindow::newObjectFile(const Path &file, int loadLevel)
+{
+    return ElfDwarfProgramObjectFile::open(file, loadLevel == 0).release();
+}
+
+void ZEZARMeridixWindow::deleteObjectFile(ObjectFileInterface *file)
+{
+    delete file;
 }

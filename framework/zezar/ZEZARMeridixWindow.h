@@ -35,6 +35,12 @@ public:
     void addExistingFilesTo(ProjectItem *item) override;
     void newProjectInto(ProjectElement *element, bool into) override;
 
+    // Programs read for the views: the active project as the project explorer holds it, and
+    // readers that own the program they read.
+    ProjectElement *activeProjectElement() const override;
+    ObjectFileInterface *newObjectFile(const Path &file, int loadLevel) override;
+    void deleteObjectFile(ObjectFileInterface *file) override;
+
 private:
     QString m_templatesFile;
     std::unique_ptr<ZEZARProjectSystem> m_projectSystem;
