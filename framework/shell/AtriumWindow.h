@@ -308,6 +308,9 @@ public slots:
     virtual void handleMessage(const QString &message);
     virtual void openSolution(const QString &path);
     void quit();
+    // A termination request from the system: nobody may be there to answer, so the window
+    // closes (saving its settings) without asking about the solution or unsaved edits.
+    void closeOnTermination();
     void quitAndRestart();
     void cancelOperation() { m_operationCancelled = true; }
     void helpHelpClicked();
@@ -360,6 +363,7 @@ private:
     bool m_quitRequested = false;
     bool m_closing = false;
     bool m_destroying = false;
+    bool m_terminating = false;
     bool m_operationCancelled = false;
     bool m_targetBlink = false;
     QStringList m_changedSettings;

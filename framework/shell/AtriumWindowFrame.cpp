@@ -539,7 +539,8 @@ void AtriumWindow::closeEvent(QCloseEvent *event)
         saveSplitters();
         bool mayClose = true;
         try {
-            mayClose = queryCloseSolution(QStringLiteral("Exit"));
+            if (!m_terminating)
+                mayClose = queryCloseSolution(QStringLiteral("Exit"));
         } catch (const AtriumCancelException &) {
             mayClose = false;
         } catch (const HException &) {
@@ -596,6 +597,13 @@ void AtriumWindow::quit()
     m_quitRequested = true;
     m_closing = true;
     QCoreApplication::quit();
+}
+
+void AtriumWindow::closeOnTermination()
+{
+    m_terminating = true;
+    QApplication::closeAllWindows();
+    close();
 }
 
 void AtriumWindow::quitAndRestart()

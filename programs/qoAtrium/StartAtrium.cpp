@@ -188,8 +188,7 @@ int startWindow(AtriumApplication &application, MeridixArgParse &arguments, Envi
     if (splash)
         QObject::connect(window.get(), &AtriumWindow::onShow, splash.get(), &QWidget::hide);
     QObject::connect(&terminations, &TerminationSignals::terminationRequested, window.get(), [&window] {
-        QApplication::closeAllWindows();
-        window->close();
+        window->closeOnTermination();
         window->quit();
     });
     for (const auto &[name, value] : arguments.macroDefinitions)

@@ -555,6 +555,23 @@ TEST_F(ProjectCommandsTest, TheWindowStaysOpenWhileTheCloseIsRefused)
     EXPECT_TRUE(window->isClosing());
 }
 
+TEST_F(ProjectCommandsTest, ATerminationRequestClosesTheWindowWithoutAsking)
+{
+    openSolution();
+    ASSERT_TRUE(writeText(file("Demo/main.c"), "int main(void) { return 0; }\n"));
+    window->openFile(Path(file("Demo/main.c")), 0);
+    QTextCursor(editorOf(file("Demo/main.c"))->document()).insertText(QStringLiteral("// edit\n"));
+    window->show();
+    window->setState(1);
+    window->questions.clear();
+    window->closeOnTermination();
+    EXPECT_TRUE(window->questions.isEmpty()) << "nobody is there to answer";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isClosing());
+    EXPECT_EQ(readText(file("Demo/main.c")), QByteArray("int main(void) { return 0; }\n"));
+    window->setState(0);
+}
+
 TEST_F(ProjectCommandsTest, TheProjectWindowIsMadeOnce)
 {
     window->createProjectWindow();
