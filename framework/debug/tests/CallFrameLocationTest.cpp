@@ -141,12 +141,7 @@ protected:
         window = std::make_unique<FrameWindow>();
         window->localRoot = sources.path();
         window->constructWindow();
-        docks.create(window.get(), makeFrameView);
-        window->createActions();
-        window->setState(0);
-        setDockWindowList(window->findChildren<AtriumDockWindow *>());
-        window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Debug"));
+        bringUp(makeFrameView, QStringLiteral("Debug"));
         window->show();
         QApplication::setActiveWindow(window.get());
         calls = qobject_cast<CallsWindow *>(window->dockWindowNamed(QStringLiteral("CallsWindow")));

@@ -60,14 +60,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         ASSERT_TRUE(files.isValid());
-        window = std::make_unique<AtriumWindow>();
-        window->constructWindow();
-        docks.create(window.get(), makeDebugView);
-        window->createActions();
-        window->setState(0);
-        setDockWindowList(window->findChildren<AtriumDockWindow *>());
-        window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Welcome"));
+        start(makeDebugView);
         breakpoints = qobject_cast<BreakpointWindow *>(window->dockWindowNamed(QStringLiteral("BreakpointsWindow")));
         ASSERT_NE(breakpoints, nullptr);
     }

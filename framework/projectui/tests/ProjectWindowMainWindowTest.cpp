@@ -57,12 +57,7 @@ protected:
         window->constructWindow();
         explorer = new ProjectWindow(window->projectSystem(), window.get());
         window->registerScriptObject(QStringLiteral("Project"), explorer->scriptClass(), explorer);
-        docks.create(window.get());
-        window->createActions();
-        window->setState(0);
-        setDockWindowList(window->findChildren<AtriumDockWindow *>());
-        window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Welcome"));
+        bringUp();
         solution = QDir(dir.path()).filePath(QStringLiteral("Demo.qoProject"));
         writeFile(solution, "<!DOCTYPE Meridix_Project_File>\n<solution Name=\"Demo\">\n"
                             "  <project Name=\"Beta\"/>\n  <project Name=\"Alpha\">\n"

@@ -55,16 +55,23 @@ protected:
     virtual QString definitionFile() { return stagedFile("atrium.xml"); }
 
     // The window as the start-up brings it up, up to the layout restore.
-    Window &start()
+    Window &start(const DockWindowTable::WindowFactory &factory = {},
+                  const QString &perspective = QStringLiteral("Welcome"))
     {
         window = std::make_unique<Window>();
         window->constructWindow();
-        docks.create(window.get());
+        return bringUp(factory, perspective);
+    }
+    // The rest of that order for a window the test constructed itself.
+    Window &bringUp(const DockWindowTable::WindowFactory &factory = {},
+                    const QString &perspective = QStringLiteral("Welcome"))
+    {
+        docks.create(window.get(), factory);
         window->createActions();
         window->setState(0);
         setDockWindowList(window->template findChildren<AtriumDockWindow *>());
         window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Welcome"));
+        window->setPerspective(perspective);
         return *window;
     }
 

@@ -93,12 +93,7 @@ protected:
         targetLog = target.get();
         window->adoptOutputLogs(std::move(log), std::move(target));
         window->createBuilders(window->buildLog());
-        docks.create(window.get());
-        window->createActions();
-        window->setState(0);
-        setDockWindowList(window->findChildren<AtriumDockWindow *>());
-        window->setDisplayEnabled(true);
-        window->setPerspective(QStringLiteral("Standard"));
+        bringUp({}, QStringLiteral("Standard"));
         window->restoreLayout();
         return *window;
     }
