@@ -11,6 +11,7 @@
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
 #include "shell/WorkspaceLayout.h"
+#include "shell/tests/InstalledEnvironment.h"
 #include "shell/tests/ShellTestSupport.h"
 
 #include <QString>
@@ -30,25 +31,14 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         setRootUserDirectory(folder.path());
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(definitionFile()));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
+        ASSERT_TRUE(installed.open(definitionFile()));
     }
     void TearDown() override
     {
         clearDockWindowList();
         window.reset();
         FluentRibbon::setMainRibbon(nullptr);
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
+        installed.close();
         setRootUserDirectory(QString());
     }
 
@@ -75,18 +65,12 @@ protected:
         return *window;
     }
 
-    void set(const char *key, const QString &value)
-    {
-        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
-        if (!entry)
-            entry = settings->definedSetting(QString::fromLatin1(key));
-        ASSERT_NE(entry, nullptr) << key;
-        entry->setValue(value);
-    }
+    void set(const char *key, const QString &value) { installed.set(key, value); }
 
     QTemporaryDir folder;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
+    InstalledEnvironment installed;
+    GUIBuilder &builder = installed.builder;
+    std::unique_ptr<EnvironmentSettings> &settings = installed.settings;
     std::unique_ptr<Window> window;
     DockWindowTable docks;
 };

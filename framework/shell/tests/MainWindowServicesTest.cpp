@@ -27,6 +27,7 @@
 #include "widgets/EmbeddedImages.h"
 #include "widgets/TextIconLabel.h"
 #include "editor/CodeEdit.h"
+#include "shell/tests/InstalledEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,33 +50,17 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         setRootUserDirectory(folder.path());
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
+        ASSERT_TRUE(installed.open());
         window = std::make_unique<AtriumWindow>();
     }
     void TearDown() override
     {
         window.reset();
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
+        installed.close();
         setRootUserDirectory(QString());
     }
 
-    void set(const char *key, const QString &value)
-    {
-        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
-        ASSERT_NE(entry, nullptr) << key;
-        entry->setValue(value);
-    }
+    void set(const char *key, const QString &value) { installed.set(key, value); }
 
     // The window with its frame, shown so that its status bar counts as visible.
     void frame()
@@ -110,8 +95,9 @@ protected:
     }
 
     QTemporaryDir folder;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
+    InstalledEnvironment installed;
+    GUIBuilder &builder = installed.builder;
+    std::unique_ptr<EnvironmentSettings> &settings = installed.settings;
     std::unique_ptr<AtriumWindow> window;
 };
 

@@ -14,6 +14,7 @@
 #include "shell/AtriumWindow.h"
 #include "shell/StringProvider.h"
 #include "shell/SupportReport.h"
+#include "shell/tests/InstalledEnvironment.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "testsupport/ReferenceCrc32.h"
 #include "widgets/AtriumProgressDialog.h"
@@ -67,32 +68,16 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         setRootUserDirectory(folder.filePath(QStringLiteral("user")));
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
+        ASSERT_TRUE(installed.open());
     }
     void TearDown() override
     {
         window.reset();
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
+        installed.close();
         setRootUserDirectory(QString());
     }
 
-    void set(const char *key, const QString &value)
-    {
-        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
-        ASSERT_NE(entry, nullptr) << key;
-        entry->setValue(value);
-    }
+    void set(const char *key, const QString &value) { installed.set(key, value); }
 
     QString installation() const { return folder.filePath(QStringLiteral("install")); }
 
@@ -115,8 +100,9 @@ protected:
     }
 
     QTemporaryDir folder;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
+    InstalledEnvironment installed;
+    GUIBuilder &builder = installed.builder;
+    std::unique_ptr<EnvironmentSettings> &settings = installed.settings;
     std::unique_ptr<AtriumWindow> window;
 };
 

@@ -29,6 +29,7 @@
 #include "shell/FileGroups.h"
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
+#include "shell/tests/InstalledEnvironment.h"
 #include "testsupport/QStringPrinter.h"
 #include "widgets/AtriumListView.h"
 #include "widgets/AtriumPopupMenu.h"
@@ -46,11 +47,6 @@
 #include <memory>
 
 namespace {
-
-QString stagedFile(const char *name)
-{
-    return QDir(QString::fromUtf8(ATRIUM_STAGE_BIN)).filePath(QString::fromLatin1(name));
-}
 
 bool writeText(const QString &path, const QByteArray &text)
 {
@@ -95,10 +91,7 @@ protected:
     {
         window.reset();
         ClangInterface::setLanguageIndex(QString(), false);
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
+        installed.close();
         PropertyClassList::setGlobal(nullptr);
         setRootUserDirectory(QString());
     }
@@ -112,15 +105,7 @@ protected:
             definition = folder.filePath(QStringLiteral("atrium.xml"));
             EXPECT_TRUE(writeText(definition, definitionWith(extraDefinition)));
         }
-        GUIBuilder::setInstance(&builder);
-        EXPECT_TRUE(builder.loadDefinition(definition));
-        EXPECT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
+        EXPECT_TRUE(installed.open(definition));
         window = std::make_unique<ZEZARMeridixWindow>(templates());
         window->createActions();
         window->setState(0);
@@ -142,8 +127,9 @@ protected:
 
     QTemporaryDir folder;
     PropertyClassList classes;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
+    InstalledEnvironment installed;
+    GUIBuilder &builder = installed.builder;
+    std::unique_ptr<EnvironmentSettings> &settings = installed.settings;
     std::unique_ptr<ZEZARMeridixWindow> window;
 };
 

@@ -17,6 +17,7 @@
 #include "shell/AtriumStringProvider.h"
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
+#include "shell/tests/InstalledEnvironment.h"
 #include "testsupport/ProgramRun.h"
 #include "testsupport/QStringPrinter.h"
 #include "widgets/AtriumStatusBar.h"
@@ -35,11 +36,6 @@
 #include <memory>
 
 namespace {
-
-QString stagedFile(const char *name)
-{
-    return QDir(QString::fromUtf8(ATRIUM_STAGE_BIN)).filePath(QString::fromLatin1(name));
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -101,24 +97,13 @@ protected:
         PropertyClassList::setGlobal(&classes);
         ASSERT_TRUE(writeBytes(templates(), "<projects><project template_name=\"ZEZAR_FLASH_EXE\" "
                                             "project_type=\"Executable\"/></projects>"));
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
+        ASSERT_TRUE(installed.open());
         window = std::make_unique<ReaderWindow>(templates(), ledger);
     }
     void TearDown() override
     {
         window.reset();
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
+        installed.close();
         PropertyClassList::setGlobal(nullptr);
         setRootUserDirectory(QString());
     }
@@ -144,17 +129,13 @@ protected:
         return run.exitCode == 0 ? elf : QString();
     }
 
-    void set(const char *key, const QString &value)
-    {
-        PropertyValue *entry = settings->findSetting(QString::fromLatin1(key));
-        ASSERT_NE(entry, nullptr) << key;
-        entry->setValue(value);
-    }
+    void set(const char *key, const QString &value) { installed.set(key, value); }
 
     QTemporaryDir folder;
     PropertyClassList classes;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
+    InstalledEnvironment installed;
+    GUIBuilder &builder = installed.builder;
+    std::unique_ptr<EnvironmentSettings> &settings = installed.settings;
     ReaderLedger ledger;
     std::unique_ptr<ReaderWindow> window;
 };

@@ -17,6 +17,7 @@
 #include "shell/DropdownAction.h"
 #include "shell/GUIBuilder.h"
 #include "shell/StringProvider.h"
+#include "shell/tests/InstalledEnvironment.h"
 #include "testsupport/QStringPrinter.h"
 #include "widgets/AtriumLineEdit.h"
 #include "widgets/AtriumListView.h"
@@ -44,11 +45,6 @@ constexpr int kYes = 3;
 constexpr int kNo = 4;
 constexpr int kSaveAll = 10;
 constexpr int kSaveNone = 11;
-
-QString stagedFile(const char *name)
-{
-    return QDir(QString::fromUtf8(ATRIUM_STAGE_BIN)).filePath(QString::fromLatin1(name));
-}
 
 bool writeText(const QString &path, const QByteArray &text)
 {
@@ -138,15 +134,7 @@ public:
         ASSERT_TRUE(writeText(file("templates.xml"), templatesText));
         ASSERT_TRUE(writeText(file("Demo/Demo.qoProject"), solutionText));
         ASSERT_TRUE(writeText(file("Demo/main.c"), "int main(void) { return 0; }\n"));
-        GUIBuilder::setInstance(&builder);
-        ASSERT_TRUE(builder.loadDefinition(stagedFile("atrium.xml")));
-        ASSERT_TRUE(builder.loadKeyboardScheme(stagedFile("keyboard.xml")));
-        settings = std::make_unique<EnvironmentSettings>(false);
-        settings->setCatalogueFileName(stagedFile("environment.xml"));
-        AtriumStringProvider::installFor(*settings);
-        EnvironmentSettings::setInstance(settings.get());
-        settings->initialise(builder.definition());
-        settings->setSaveEnabled(false);
+        ASSERT_TRUE(installed.open());
         makeWindow();
     }
     // A fresh window as the start makes it: the explorer before the commands.
@@ -164,10 +152,7 @@ public:
     void TearDown() override
     {
         window.reset();
-        EnvironmentSettings::setInstance(nullptr);
-        settings.reset();
-        GUIBuilder::setInstance(nullptr);
-        StringProvider::install(nullptr);
+        installed.close();
         PropertyClassList::setGlobal(nullptr);
         setRootUserDirectory(QString());
     }
@@ -228,8 +213,9 @@ public:
 
     QTemporaryDir folder;
     PropertyClassList classes;
-    GUIBuilder builder;
-    std::unique_ptr<EnvironmentSettings> settings;
+    InstalledEnvironment installed;
+    GUIBuilder &builder = installed.builder;
+    std::unique_ptr<EnvironmentSettings> &settings = installed.settings;
     std::unique_ptr<AnsweringWindow> window;
     ProjectWindow *explorer = nullptr;
     QStringList rows;
