@@ -58,10 +58,10 @@ DynamicFolderEditor::DynamicFolderEditor(PropertyValue *value, QWidget *parent, 
     addLabel(layout, QStringLiteral("&Source folder:"), m_directory, frame);
     layout->addWidget(m_directory);
     layout->addSpacing(6);
-    addLabel(layout, QStringLiteral("&Filter specification:"), m_filter, frame);
+    addLabel(layout, QStringLiteral("&Filter patterns:"), m_filter, frame);
     layout->addWidget(m_filter);
     layout->addSpacing(6);
-    addLabel(layout, QStringLiteral("&Exclude specification:"), m_exclude, frame);
+    addLabel(layout, QStringLiteral("&Exclude patterns:"), m_exclude, frame);
     layout->addWidget(m_exclude);
     layout->addSpacing(7);
     layout->addWidget(m_recurse);
